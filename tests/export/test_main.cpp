@@ -1,0 +1,12 @@
+// The band's texts need the fonts of a QGuiApplication (offscreen here), as the viewer and
+// korvane-cli provide it.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
