@@ -9,7 +9,7 @@
 // starts a second later); clips of a SavedClips/SentryClips event folder pair only inside it.
 // Normal, parking and recent moments go to the Normal group, the others to the Event group,
 // each in time order.
-#include "library/camera_forms.h"
+#include "core/camera_forms.h"
 
 #include <QList>
 #include <QMap>

@@ -12,10 +12,8 @@
 
 namespace korvane {
 
-// Wherever a group is passed as a number, 1 means Normal and 0 means Event.
+// Groups as numbers: kGroupNormal and kGroupEvent (core/camera_forms.h).
 enum class RecordingKind { Event = 0, Normal = 1 };
-constexpr int kGroupEvent = 0;
-constexpr int kGroupNormal = 1;
 
 struct RecordingCatalogue {
     QString recordingFolder;   // folder being shown, no trailing separator

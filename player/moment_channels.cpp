@@ -2,7 +2,7 @@
 
 #include "kernel/kernel_link.h"
 #include "kernel/moment_slots.h"
-#include "library/camera_forms.h"
+#include "core/camera_forms.h"
 #include "library/catalogue.h"
 #include "library/recording_library.h"
 #include "player/frame_timing.h"

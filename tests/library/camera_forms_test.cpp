@@ -1,5 +1,5 @@
 // The other cameras' name and folder forms, and how their recordings pair into moments.
-#include "library/camera_forms.h"
+#include "core/camera_forms.h"
 #include "library/camera_moments.h"
 #include "library/catalogue.h"
 #include "library/recording_scan.h"

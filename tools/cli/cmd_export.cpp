@@ -27,7 +27,7 @@
 
 #include "export/clip_plan.h"
 #include "export/export_request.h"
-#include "library/camera_forms.h"
+#include "core/camera_forms.h"
 #include "library/camera_moments.h"
 #include "platform/stop_signals.h"
 #include "tools/cli/cli_commands.h"

@@ -1,5 +1,4 @@
-#include "library/camera_forms.h"
-#include "library/catalogue.h"
+#include "core/camera_forms.h"
 
 #include <QDate>
 #include <QRegularExpression>

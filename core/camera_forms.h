@@ -30,6 +30,10 @@
 
 namespace korvane {
 
+// Wherever a group is passed as a number, 1 means Normal and 0 means Event.
+constexpr int kGroupEvent = 0;
+constexpr int kGroupNormal = 1;
+
 enum class CameraForm {
     DatedSequence = 1,
     ModeChannel,
