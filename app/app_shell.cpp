@@ -141,6 +141,10 @@ void AppShell::StartViewer()
             QTimer::singleShot(0, this, &AppShell::tmQuitTimer);
             return;
         }
+        // "korvane" alone: the running viewer comes to the front; this one still ends after
+        // its second.
+        if (role_.startFolder.isEmpty())
+            AskToRaise(socketPath);
         tmQuit->start();
         return;
     }
@@ -148,6 +152,7 @@ void AppShell::StartViewer()
     folderListener_ = new FolderListener(this);
     folderListener_->Listen(QString::fromStdString(InstanceLock::SocketPath(lockPath)));
     connect(folderListener_, &FolderListener::folderHanded, this, &AppShell::OpenHandedFolder);
+    connect(folderListener_, &FolderListener::raiseRequested, this, &AppShell::RaiseWindow);
     tmHandedFolder_ = new QTimer(this);
     tmHandedFolder_->setSingleShot(true);
     tmHandedFolder_->setInterval(250);
@@ -215,10 +220,7 @@ void AppShell::OpenHandedFolder(const QString& folder)
 {
     if (!viewer_ || folder.isEmpty())
         return;
-    if (window_.isMinimized())
-        window_.showNormal();
-    window_.raise();
-    window_.activateWindow();
+    RaiseWindow();
     // A dialog, a job or a recording being opened keeps the viewer busy: the folder waits.
     if (!busy_.IsIdle()) {
         handedFolder_ = folder;
@@ -234,6 +236,14 @@ void AppShell::OpenHandedFolder(const QString& folder)
     qCInfo(lcShell) << "opening the handed folder" << folder;
     viewer_->Player().Stop();
     viewer_->Player().Opener().OpenChosenFolder(info.absoluteFilePath());
+}
+
+void AppShell::RaiseWindow()
+{
+    if (window_.isMinimized())
+        window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
 }
 
 void AppShell::SizeAndCentre()

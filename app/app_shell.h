@@ -75,6 +75,8 @@ public:
     // A folder handed over by "korvane FOLDER": the window comes to the front and, as soon as
     // the viewer is idle, the folder opens as File > Open would open it.
     void OpenHandedFolder(const QString& folder);
+    // Brings the main window to the front (restored when it was minimized).
+    void RaiseWindow();
     // This second viewer handed its folder to the running one.
     bool HandedOver() const { return handedOver_; }
 

@@ -61,9 +61,17 @@ void FolderListener::Read(QLocalSocket* socket)
         return;
     const QByteArray start = socket->peek(header);
     const quint32 length = qFromBigEndian<quint32>(start.constData() + kGreeting.size());
-    if (!start.startsWith(kGreeting) || length == 0 || length > kMaxFolderBytes) {
+    if (!start.startsWith(kGreeting) || length > kMaxFolderBytes) {
         qCWarning(lcHandover) << "a request that is not a folder was refused";
         socket->abort();
+        return;
+    }
+    if (length == 0) {
+        socket->read(header);
+        socket->write("OK\n");
+        socket->flush();
+        qCInfo(lcHandover) << "asked to come to the front";
+        emit raiseRequested();
         return;
     }
     if (socket->bytesAvailable() < header + length)
@@ -76,10 +84,12 @@ void FolderListener::Read(QLocalSocket* socket)
     emit folderHanded(folder);
 }
 
-bool HandFolderTo(const QString& socketPath, const QString& folder, int timeoutMs)
+namespace {
+
+// Sends one request (the folder's bytes; none asks only for the front) and waits for the answer.
+bool SendRequest(const QString& socketPath, const QByteArray& bytes, int timeoutMs)
 {
-    const QByteArray bytes = EncodeFileNameBytes(folder);
-    if (socketPath.isEmpty() || bytes.isEmpty() || quint32(bytes.size()) > kMaxFolderBytes)
+    if (socketPath.isEmpty() || quint32(bytes.size()) > kMaxFolderBytes)
         return false;
     QElapsedTimer clock;
     clock.start();
@@ -97,10 +107,28 @@ bool HandFolderTo(const QString& socketPath, const QString& folder, int timeoutM
     while (!socket.canReadLine() && clock.elapsed() < timeoutMs)
         if (!socket.waitForReadyRead(int(qMax<qint64>(1, timeoutMs - clock.elapsed()))))
             break;
-    const bool taken = socket.canReadLine() && socket.readLine() == "OK\n";
+    return socket.canReadLine() && socket.readLine() == "OK\n";
+}
+
+} // namespace
+
+bool HandFolderTo(const QString& socketPath, const QString& folder, int timeoutMs)
+{
+    const QByteArray bytes = EncodeFileNameBytes(folder);
+    if (bytes.isEmpty())
+        return false;
+    const bool taken = SendRequest(socketPath, bytes, timeoutMs);
     if (!taken)
         qCWarning(lcHandover) << "the running viewer did not take" << folder;
     return taken;
+}
+
+bool AskToRaise(const QString& socketPath, int timeoutMs)
+{
+    const bool answered = SendRequest(socketPath, QByteArray(), timeoutMs);
+    if (!answered)
+        qCWarning(lcHandover) << "the running viewer did not answer the request to come to the front";
+    return answered;
 }
 
 } // namespace korvane

@@ -5,7 +5,8 @@
 //
 // What goes over the socket: "KORVANE-OPEN 1\n", the folder's bytes as a 4-byte big-endian
 // length and the bytes themselves (a name may hold any byte but '/' and NUL); the viewer
-// answers "OK\n" once it has taken the folder.
+// answers "OK\n" once it has taken the folder. A length of 0 ("korvane" without a folder) asks
+// the running viewer only to come to the front.
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,7 @@ public:
 
 signals:
     void folderHanded(const QString& folder);
+    void raiseRequested();
 
 private:
     void Accept();
@@ -37,5 +39,7 @@ private:
 // Hands `folder` to the viewer that listens at `socketPath`; true once it has answered that it
 // took it. Gives up after `timeoutMs`.
 bool HandFolderTo(const QString& socketPath, const QString& folder, int timeoutMs = 3000);
+// Asks the viewer that listens at `socketPath` to come to the front; true once it has answered.
+bool AskToRaise(const QString& socketPath, int timeoutMs = 3000);
 
 } // namespace korvane

@@ -86,9 +86,12 @@ void RecordingRepair::DamagedRecordingActivated(const RecordingRef& ref)
     if (Running() || !host_.Busy().IsIdle() || !library_.IsDamaged(ref))
         return;
     if (library_.RepairedPathOf(ref).isEmpty()) {
-        // Start-up could not make a working folder (and said so): there is nowhere to write.
-        qCWarning(lcRepair) << "no working folder to write the repaired copy of" << ref.name;
-        ShowInformation2(CatalogueText(keys::kRepairFailed), QStringLiteral("no working folder"));
+        // Start-up could not make a working folder (and said so): there is nowhere to write. Or
+        // the recording itself is gone or unreadable: there is nothing to repair.
+        const bool noFolder = library_.Catalogue().workingFolder.isEmpty();
+        const QString reason = noFolder ? QStringLiteral("no working folder") : QStringLiteral("the recording cannot be read");
+        qCWarning(lcRepair) << "no repaired copy of" << ref.name << ":" << reason;
+        ShowInformation2(CatalogueText(keys::kRepairFailed), reason);
         return;
     }
     if (!AskConfirmation2(CatalogueText(keys::kRepairQuestion), ref.name, CatalogueText(keys::kRepairTitle)))

@@ -63,14 +63,15 @@ QString SidecarPath(const QString& workingFolder, const QString& name)
     return workingFolder + QLatin1Char('/') + flat.left(qMax(0, flat.size() - 3)) + QStringLiteral("GPS");
 }
 
-QString RepairedPath(const QString& workingFolder, const QString& name)
+QString RepairedPath(const QString& workingFolder, const QString& name, const QString& sourceKey)
 {
-    return workingFolder + QLatin1Char('/') + RecordingStem(FlatName(name)) + QStringLiteral("_repaired.MP4");
+    return workingFolder + QLatin1Char('/') + RecordingStem(FlatName(name)) + QStringLiteral("_repaired_") + sourceKey
+           + QStringLiteral(".MP4");
 }
 
-QString RepairedPicturePath(const QString& workingFolder, const QString& name)
+QString RepairedPicturePath(const QString& repairedPath)
 {
-    return workingFolder + QLatin1Char('/') + RecordingStem(name) + QStringLiteral("_repaired.bmp");
+    return RecordingStem(repairedPath) + QStringLiteral(".bmp");
 }
 
 } // namespace korvane

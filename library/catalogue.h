@@ -61,10 +61,11 @@ QString RecordingPath(const QString& recordingFolder, const QString& name);
 QString ThumbnailPath(const QString& workingFolder, const QString& name);
 // "<workingFolder>/<name with its last three characters replaced by GPS>"
 QString SidecarPath(const QString& workingFolder, const QString& name);
-// "<workingFolder>/<stem>_repaired.MP4": where the viewer writes the repaired copy of a cut
-// recording (never on the card).
-QString RepairedPath(const QString& workingFolder, const QString& name);
-// "<workingFolder>/<stem>_repaired.bmp": the picture of a repaired copy.
-QString RepairedPicturePath(const QString& workingFolder, const QString& name);
+// "<workingFolder>/<stem>_repaired_<sourceKey>.MP4": where the viewer writes the repaired copy
+// of a cut recording (never on the card). The key tells the recordings of one name on different
+// cards apart (repaired_copy.h SourceKey), so that one card's copy never replaces another's.
+QString RepairedPath(const QString& workingFolder, const QString& name, const QString& sourceKey);
+// The picture of a repaired copy: its path with ".bmp" in place of ".MP4".
+QString RepairedPicturePath(const QString& repairedPath);
 
 } // namespace korvane

@@ -158,7 +158,10 @@ bool RecordingLibrary::IsDamaged(const RecordingRef& ref) const
 
 QString RecordingLibrary::RepairedPathOf(const RecordingRef& ref) const
 {
-    return catalogue_.workingFolder.isEmpty() ? QString() : RepairedPath(catalogue_.workingFolder, ref.name);
+    if (catalogue_.workingFolder.isEmpty())
+        return QString();
+    const QString key = SourceKey(MediaPathOf(ref));
+    return key.isEmpty() ? QString() : RepairedPath(catalogue_.workingFolder, ref.name, key);
 }
 
 QString RecordingLibrary::PlayablePathOf(const RecordingRef& ref) const
@@ -335,7 +338,7 @@ void RecordingLibrary::ShowRepairedPicture(const RecordingRef& ref)
     const QString repaired = PlayablePathOf(ref);
     if (repaired.isEmpty())
         return;
-    const QString picture = RepairedPicturePath(catalogue_.workingFolder, ref.name);
+    const QString picture = RepairedPicturePath(repaired);
     auto show = [this, ref, picture] {
         if (ThumbnailCell* cell = CellOf(ref); cell && IsUsableThumbnail(picture))
             cell->ShowRepaired(picture);

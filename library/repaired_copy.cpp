@@ -53,6 +53,15 @@ std::optional<SourceFingerprint> FingerprintOf(const QString& path)
 
 QString SourceRecordPath(const QString& repairedPath) { return repairedPath + QStringLiteral(".source"); }
 
+QString SourceKey(const QString& path)
+{
+    const std::optional<FileIdentity> id = IdentifyFile(EncodeFileNameBytes(path));
+    if (!id)
+        return {};
+    const QByteArray text = QByteArray::number(id->size) + ':' + QByteArray::number(id->modifiedNs);
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(12));
+}
+
 bool WriteSourceRecord(const QString& repairedPath, const SourceFingerprint& source)
 {
     QSaveFile file(SourceRecordPath(repairedPath));

@@ -23,6 +23,11 @@ std::optional<SourceFingerprint> FingerprintOf(const QString& path);
 
 QString SourceRecordPath(const QString& repairedPath);
 
+// The key a repaired copy's name carries: 12 hex digits of a SHA-256 of the recording's size and
+// last modification, which stay as they are when the card is taken out and put back and differ
+// between two cards' recordings of the same name; empty when `path` is no readable regular file.
+QString SourceKey(const QString& path);
+
 // Writes the side record of `repairedPath` (a temporary name, then a rename).
 bool WriteSourceRecord(const QString& repairedPath, const SourceFingerprint& source);
 // The recorded source of `repairedPath`; none when the record is missing or not one of ours.

@@ -72,7 +72,7 @@ ThumbnailCell::ThumbnailCell(int group, int index, QWidget* parent)
 bool ThumbnailCell::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == caption_ && event->type() == QEvent::MouseButtonDblClick) {
-        emit doubleClicked(this);
+        PassOnDoubleClick();
         return true;
     }
     return QFrame::eventFilter(watched, event);
@@ -180,6 +180,13 @@ QColor ThumbnailCell::CaptionColor() const
 void ThumbnailCell::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
+    PassOnDoubleClick();
+}
+
+void ThumbnailCell::PassOnDoubleClick()
+{
+    // The one readiness check of every part of the cell: while a recording loads, a double
+    // click on the panel, the picture or the caption opens nothing.
     if (ready_)
         emit doubleClicked(this);
 }

@@ -48,8 +48,8 @@ public:
     // Hides panel, picture and caption; white caption; busy cursor.
     void Clear();
     void SetCaptionColor(const QColor& color);
-    // While not ready (a recording loads) the panel and the picture ignore double clicks; the
-    // caption always passes them on.
+    // While not ready (a recording loads) the panel, the picture and the caption ignore double
+    // clicks.
     void SetReady(bool ready) { ready_ = ready; }
     bool IsReady() const { return ready_; }
     QColor CaptionColor() const;
@@ -63,6 +63,7 @@ protected:
 
 private:
     void ShowCanvas(const QPixmap& canvas, const QString& caption);
+    void PassOnDoubleClick();
 
     int group_;
     int index_;

@@ -224,6 +224,45 @@ TEST(SecondInstance, AFolderArgumentIsHandedToTheRunningViewer)
     korvane::test::RemoveViewerLeftovers(block);
 }
 
+// "korvane" alone while a viewer runs: the running viewer is asked to the front (it logs taking
+// the request), and the second process still ends after its second.
+TEST(SecondInstance, ASecondStartWithoutAFolderBringsTheRunningViewerToTheFront)
+{
+    QTemporaryDir runtime, work;
+    const QString block = QStringLiteral("KorvaneRaise%1").arg(QCoreApplication::applicationPid());
+    const korvane::test::ViewerLeftovers leftovers{block};
+    QProcessEnvironment env = ViewerEnvironment(runtime.path(), runtime.path() + QStringLiteral("/cache"), block);
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("korvane.app.handover.info=true"));
+    const QString report = runtime.path() + QStringLiteral("/cache/KorvaneData/FileReport.log");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(work.path());
+    first.start(QStringLiteral(KORVANE_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted());
+    const QString workPath = QDir(work.path()).canonicalPath();
+    for (int i = 0; i < 200 && ReportedFolder(report) != workPath; ++i)
+        QThread::msleep(50);
+    ASSERT_EQ(ReportedFolder(report), workPath);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(work.path());
+    second.start(QStringLiteral(KORVANE_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    QByteArray log;
+    for (int i = 0; i < 100 && !log.contains("asked to come to the front"); ++i) {
+        first.waitForReadyRead(50);
+        log += first.readAllStandardError();
+    }
+    EXPECT_TRUE(log.contains("asked to come to the front")) << log.constData();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished();
+    korvane::test::RemoveViewerLeftovers(block);
+}
+
 // A cache folder on a full disk: the viewer starts (the shader caches, memory-mapped files
 // there, are turned off instead of dying with SIGBUS), shows its recordings without thumbnails
 // and says so.

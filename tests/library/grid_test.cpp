@@ -281,6 +281,27 @@ TEST_F(GridTest, ADoubleClickNamesItsRecordingAndEmptyCellsNameNothing)
     EXPECT_EQ(activated[1][0].value<RecordingRef>().index, 2);
 }
 
+// Every part of a cell answers a double click the same way: it opens the recording when the
+// cell is ready and nothing while a recording loads.
+TEST_F(GridTest, EveryPartOfACellChecksReadinessBeforeADoubleClickOpens)
+{
+    Fill(kGroupNormal, 1);
+    ThumbnailCell* cell = Cell(kGroupNormal, 0);
+    const std::vector<std::pair<const char*, QWidget*>> parts = {
+        {"panel", cell}, {"picture", cell->Image()}, {"caption", cell->Caption()}};
+    for (const bool ready : {false, true}) {
+        for (const auto& [part, widget] : parts) {
+            cell->SetReady(ready);
+            QSignalSpy clicked(cell, &ThumbnailCell::doubleClicked);
+            const QPoint centre = widget->rect().center();
+            QMouseEvent press(QEvent::MouseButtonDblClick, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &press);
+            EXPECT_EQ(clicked.size(), ready ? 1 : 0) << part << (ready ? " ready" : " not ready");
+        }
+    }
+}
+
 TEST_F(GridTest, TheLibrarysPartOfANewFolderEmptiesTheWorkingFolderAndRestarts)
 {
     Fill(kGroupNormal, 2);

@@ -2,10 +2,12 @@
 // recording's device, inode, size, modification time and the hash of its first and last MiB.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
+#include "library/catalogue.h"
 #include "library/repaired_copy.h"
 
 using namespace korvane;
@@ -77,4 +79,31 @@ TEST(RepairedCopy, TheFingerprintCoversTheFirstAndLastMiB)
     ASSERT_TRUE(Write(small, "tiny"));
     EXPECT_EQ(FingerprintOf(small)->file.size, 4);
     EXPECT_FALSE(FingerprintOf(dir.path()).has_value());
+}
+
+// Two cards with a cut recording of the same name: each repaired copy gets a name of its own, so
+// repairing card B's never replaces card A's; the name stays the same for the same recording
+// (the card taken out and put back).
+TEST(RepairedCopy, TwoCardsRecordingsOfOneNameGetCopiesOfTheirOwn)
+{
+    QTemporaryDir cardA, cardB, work;
+    const QString name = QStringLiteral("20230101120100.MP4");
+    const QString a = cardA.filePath(name), b = cardB.filePath(name);
+    ASSERT_TRUE(Write(a, Bytes(3 << 20, 'a')) && Write(b, Bytes(3 << 20, 'b')));
+    QFile fb(b);
+    ASSERT_TRUE(fb.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(fb.setFileTime(QDateTime::fromSecsSinceEpoch(1672574460), QFileDevice::FileModificationTime));
+    fb.close();
+    const QString keyA = SourceKey(a), keyB = SourceKey(b);
+    ASSERT_EQ(keyA.size(), 12);
+    EXPECT_NE(keyA, keyB);
+    EXPECT_EQ(SourceKey(a), keyA);
+    const QString copyA = RepairedPath(work.path(), name, keyA), copyB = RepairedPath(work.path(), name, keyB);
+    EXPECT_NE(copyA, copyB);
+    EXPECT_EQ(copyA, work.path() + "/20230101120100_repaired_" + keyA + ".MP4");
+    EXPECT_EQ(RepairedPicturePath(copyA), work.path() + "/20230101120100_repaired_" + keyA + ".bmp");
+    // Another camera's recording, named by its path below the card: one flat name.
+    EXPECT_EQ(RepairedPath(work.path(), QStringLiteral("DCIM/Movie/x.MP4"), keyA),
+              work.path() + "/DCIM%2FMovie%2Fx_repaired_" + keyA + ".MP4");
+    EXPECT_TRUE(SourceKey(cardA.filePath(QStringLiteral("gone.MP4"))).isEmpty());
 }

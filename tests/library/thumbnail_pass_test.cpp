@@ -312,7 +312,8 @@ TEST_F(ThumbnailPassTest, ACutRecordingKeepsItsCellWithTheDamagedPicture)
     EXPECT_EQ(library->NextRecording(first), last);
 
     // Once its repaired copy is in the working folder, the cell plays that copy.
-    const QString repaired = c.workingFolder + "/" + RecordingStem(StampName(1)) + "_repaired.MP4";
+    const QString repaired = c.workingFolder + "/" + RecordingStem(StampName(1)) + "_repaired_"
+                             + SourceKey(library->MediaPathOf(ref)) + ".MP4";
     EXPECT_EQ(library->RepairedPathOf(ref), repaired);
     ASSERT_TRUE(QFile::copy(SmallMp4(), repaired));
     ASSERT_TRUE(WriteSourceRecord(repaired, *FingerprintOf(library->MediaPathOf(ref))));
