@@ -219,8 +219,11 @@ Fd OpenFolderAt(int dirFd, const QStringList& folders, bool create, int* error)
                 return failed(errno);
         }
         Fd next(::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid())
-            return failed(errno);
+        if (!next.valid()) {
+            // A link refused by O_NOFOLLOW comes back as ENOTDIR when O_DIRECTORY is given too.
+            const int e = errno;
+            return failed(e == ENOTDIR && TypeAt(current.get(), folder) == EntryType::Link ? ELOOP : e);
+        }
         if (made && ::fsync(current.get()) != 0)
             return failed(errno);
         current = std::move(next);

@@ -45,9 +45,9 @@ EntryType TypeAt(int dirFd, const QString& name, std::int64_t* size = nullptr);
 // component ("a//b", "a/"), "." or "..", or a NUL.
 std::optional<QStringList> PathComponents(const QString& relativePath);
 // Opens the folder `folders` (outermost first; none: the folder itself) below an open folder,
-// one name at a time and never through a link (ELOOP or ENOTDIR in *error). With `create`,
-// makes each missing folder (mode 0755 less the umask) and flushes the entry of the new folder
-// in its parent.
+// one name at a time and never through a link (ELOOP in *error for a link, ENOTDIR for another
+// file). With `create`, makes each missing folder (mode 0755 less the umask) and flushes the
+// entry of the new folder in its parent.
 Fd OpenFolderAt(int dirFd, const QStringList& folders, bool create, int* error);
 // TypeAt for a path inside the open folder (PathComponents); Missing when a folder on the way
 // is missing or a link, or the path is not one.
@@ -67,7 +67,7 @@ int SyncFolder(int dirFd);
 int RemoveFileAt(int dirFd, const QString& name);
 
 // RemoveFileAt for a path inside the open folder: the folders on the way are opened without
-// following links (ELOOP or ENOTDIR when one is a link, EINVAL when it is no path) and stay.
+// following links (ELOOP when one is a link, EINVAL when it is no path) and stay.
 int RemoveFileAtPath(int dirFd, const QString& relativePath);
 
 // Makes a folder (mode 0755 less the umask); 0 or an errno.

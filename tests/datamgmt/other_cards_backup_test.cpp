@@ -40,7 +40,7 @@ Tree ReadTree(const QString& root)
     Tree tree;
     const fs::path base(Native(root));
     for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
-        const QString relative = QString::fromStdString(fs::relative(it->path(), base).generic_string());
+        const QString relative = QString::fromStdString(it->path().lexically_relative(base).generic_string());
         const fs::file_status status = it->symlink_status();
         if (fs::is_directory(status))
             tree.folders << relative;
