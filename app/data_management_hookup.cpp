@@ -14,15 +14,7 @@ namespace korvane {
 
 CardRecordings ViewerDataHost::Catalogue()
 {
-    const RecordingCatalogue& c = viewer_.Library().Catalogue();
-    CardRecordings card;
-    card.folder = c.recordingFolder;
-    card.normalFiles = c.normalFiles;
-    card.eventFiles = c.eventFiles;
-    card.normalTotalBytes = c.normalTotalBytes;
-    card.eventTotalBytes = c.eventTotalBytes;
-    card.listed = true;
-    return card;
+    return CardFilesOf(viewer_.Library().Catalogue());
 }
 
 void ViewerDataHost::SetSystemTimerEnabled(bool enabled)

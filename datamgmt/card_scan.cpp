@@ -1,19 +1,53 @@
-// The one place where data management calls the folder scan.
+// The one place where data management takes the files of a card from its scan.
 #include "datamgmt/card_scan.h"
 
 #include "library/catalogue.h"
-#include "library/recording_scan.h"
+
+#include <QSet>
 
 namespace korvane {
 
-CardRecordings ScanCard(const QString& folder)
+CardRecordings CardFilesOf(const RecordingCatalogue& catalogue)
 {
     CardRecordings card;
-    card.folder = folder;
-    bool listedNormal = false, listedEvent = false;
-    ScanRecordings(folder, kGroupNormal, card.normalFiles, card.normalTotalBytes, &listedNormal);
-    ScanRecordings(folder, kGroupEvent, card.eventFiles, card.eventTotalBytes, &listedEvent);
-    card.listed = listedNormal && listedEvent;
+    card.folder = catalogue.recordingFolder;
+    card.listed = true;
+    if (catalogue.moments.isEmpty()) {
+        card.normalFiles = catalogue.normalFiles;
+        card.eventFiles = catalogue.eventFiles;
+        card.normalTotalBytes = catalogue.normalTotalBytes;
+        card.eventTotalBytes = catalogue.eventTotalBytes;
+        return card;
+    }
+    // A file two moments share (an event folder's event.json, a side-car without a channel
+    // letter) is listed with the first of them.
+    QSet<QString> taken;
+    for (int g : {kGroupNormal, kGroupEvent}) {
+        QStringList& files = g == kGroupNormal ? card.normalFiles : card.eventFiles;
+        std::uint64_t& total = g == kGroupNormal ? card.normalTotalBytes : card.eventTotalBytes;
+        for (const QString& cell : g == kGroupNormal ? catalogue.normalFiles : catalogue.eventFiles) {
+            const auto moment = catalogue.moments.constFind(cell);
+            if (moment == catalogue.moments.cend())
+                continue;
+            for (const CardFile& f : moment->files) {
+                if (taken.contains(f.path))
+                    continue;
+                taken.insert(f.path);
+                files.append(f.path);
+                total += f.bytes;
+            }
+        }
+    }
+    return card;
+}
+
+CardRecordings ScanCard(const QString& folder)
+{
+    RecordingCatalogue catalogue;
+    catalogue.recordingFolder = folder;
+    const bool listed = ScanCardInto(folder, catalogue);
+    CardRecordings card = CardFilesOf(catalogue);
+    card.listed = listed;
     return card;
 }
 

@@ -11,8 +11,9 @@ class DataManagementHost {
 public:
     virtual ~DataManagementHost() = default;
 
-    // The folder shown and every recording its scan found (normalFiles, eventFiles and their
-    // byte totals), copied when a command starts.
+    // The folder shown and the files of it that backup copies and clean deletes (CardFilesOf:
+    // every recording its scan found, with another camera's side-cars), copied when a command
+    // starts.
     virtual CardRecordings Catalogue() = 0;
 
     virtual void SetSystemTimerEnabled(bool enabled) = 0;  // the 50 ms tmSystem

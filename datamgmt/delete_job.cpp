@@ -1,6 +1,5 @@
 #include "datamgmt/delete_job.h"
 
-#include "datamgmt/copy_job.h"
 #include "datamgmt/datamgmt_log.h"
 #include "datamgmt/posix_files.h"
 
@@ -8,6 +7,19 @@
 
 namespace korvane {
 namespace fsx = posixfs;
+namespace {
+
+QString DeleteFailure(int error)
+{
+    switch (error) {
+    case EISDIR: return QStringLiteral("a folder, not deleted");
+    case EINVAL: return QStringLiteral("not a path inside the card folder, not deleted");
+    case ELOOP: return QStringLiteral("a folder on its way is a symbolic link, not deleted");
+    default: return fsx::ErrorText(error);
+    }
+}
+
+} // namespace
 
 JobOutcome DeleteRecordings(const QString& folder, const QStringList& names, JobProgress& progress)
 {
@@ -28,10 +40,10 @@ JobOutcome DeleteRecordings(const QString& folder, const QStringList& names, Job
         return out;
     }
     for (const QString& name : names) {
-        const int result = IsBareName(name) ? fsx::RemoveFileAt(dir.get(), name) : EINVAL;
+        const int result = fsx::RemoveFileAtPath(dir.get(), name);
         progress.done += 1;
         if (result != 0 && result != ENOENT) {
-            fail(name, result == EISDIR ? QStringLiteral("a folder, not deleted") : fsx::ErrorText(result));
+            fail(name, DeleteFailure(result));
             if (!fsx::IsFolder(folder)) {
                 out.sourceGone = true;
                 fail({}, QStringLiteral("the card folder %1 is gone").arg(folder));

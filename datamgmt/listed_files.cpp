@@ -1,6 +1,5 @@
 #include "datamgmt/listed_files.h"
 
-#include "datamgmt/copy_job.h"
 #include "datamgmt/posix_files.h"
 
 namespace korvane {
@@ -12,9 +11,7 @@ bool AnyListedFileIn(const QString& folder, const QStringList& names)
     if (!dir.valid())
         return false;
     for (const QString& name : names) {
-        if (!IsBareName(name))
-            continue;
-        const fsx::EntryType t = fsx::TypeAt(dir.get(), name);
+        const fsx::EntryType t = fsx::TypeAtPath(dir.get(), name);
         if (t != fsx::EntryType::Missing && t != fsx::EntryType::Folder)
             return true;
     }
@@ -29,8 +26,7 @@ QStringList MissingFrom(const QString& folder, const QStringList& names,
     for (qsizetype i = 0; i < names.size(); ++i) {
         std::int64_t size = -1;
         const std::int64_t want = std::size_t(i) < sizes.size() ? sizes[std::size_t(i)] : -1;
-        const bool whole = dir.valid() && IsBareName(names[i])
-            && fsx::TypeAt(dir.get(), names[i], &size) == fsx::EntryType::File
+        const bool whole = dir.valid() && fsx::TypeAtPath(dir.get(), names[i], &size) == fsx::EntryType::File
             && want >= 0 && size == want;
         if (!whole)
             missing.append(names[i]);

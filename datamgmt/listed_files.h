@@ -1,6 +1,7 @@
 #pragma once
-// Checks of a folder against a list of recordings: is any of them there, and did every one of
-// them arrive whole. Names are looked up inside the folder without following links.
+// Checks of a folder against a list of files (paths relative to it): is any of them there, and
+// did every one of them arrive whole. Each is looked up inside the folder one folder at a time,
+// never through a link.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -188,6 +188,58 @@ int CopyFileAt(int srcDir, int dstDir, const QString& name, const QString& tempN
     return 0;
 }
 
+std::optional<QStringList> PathComponents(const QString& relativePath)
+{
+    if (relativePath.isEmpty() || relativePath.contains(QChar(0)))
+        return std::nullopt;
+    const QStringList parts = relativePath.split(QLatin1Char('/'));
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return std::nullopt;  // an absolute path starts with an empty component
+    return parts;
+}
+
+Fd OpenFolderAt(int dirFd, const QStringList& folders, bool create, int* error)
+{
+    Fd current(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    auto failed = [&](int e) {
+        if (error)
+            *error = e;
+        return Fd();
+    };
+    if (!current.valid())
+        return failed(errno);
+    for (const QString& folder : folders) {
+        const std::string name = Native(folder);
+        bool made = false;
+        if (create) {
+            if (::mkdirat(current.get(), name.c_str(), 0755) == 0)
+                made = true;
+            else if (errno != EEXIST)
+                return failed(errno);
+        }
+        Fd next(::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid()) {
+            // A link refused by O_NOFOLLOW comes back as ENOTDIR when O_DIRECTORY is given too.
+            const int e = errno;
+            return failed(e == ENOTDIR && TypeAt(current.get(), folder) == EntryType::Link ? ELOOP : e);
+        }
+        if (made && ::fsync(current.get()) != 0)
+            return failed(errno);
+        current = std::move(next);
+    }
+    return current;
+}
+
+EntryType TypeAtPath(int dirFd, const QString& relativePath, std::int64_t* size)
+{
+    const std::optional<QStringList> parts = PathComponents(relativePath);
+    if (!parts)
+        return EntryType::Missing;
+    const Fd folder = OpenFolderAt(dirFd, parts->mid(0, parts->size() - 1), false, nullptr);
+    return folder.valid() ? TypeAt(folder.get(), parts->back(), size) : EntryType::Missing;
+}
+
 int SyncFolder(int dirFd)
 {
     return ::fsync(dirFd) == 0 ? 0 : errno;
@@ -202,6 +254,16 @@ int RemoveFileAt(int dirFd, const QString& name)
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     return ::unlinkat(dirFd, n.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int RemoveFileAtPath(int dirFd, const QString& relativePath)
+{
+    const std::optional<QStringList> parts = PathComponents(relativePath);
+    if (!parts)
+        return EINVAL;
+    int error = 0;
+    const Fd folder = OpenFolderAt(dirFd, parts->mid(0, parts->size() - 1), false, &error);
+    return folder.valid() ? RemoveFileAt(folder.get(), parts->back()) : error;
 }
 
 int MakeFolder(const QString& path)

@@ -64,6 +64,7 @@ namespace {
 struct Walk {
     QList<FormFile> files;
     QHash<QString, QString> sidecars;  // lower-case relative path -> relative path
+    QList<CardFile> others;            // every regular file that is no recording, side-cars too
     int entries = 0;
     bool truncated = false;
     QString rootLower;  // the scanned folder's own name, for an export folder opened by itself
@@ -108,20 +109,22 @@ void WalkFolder(const fs::path& dir, const QString& relative, const QStringList&
         }
         if (!entry.is_regular_file(sec))
             continue;
-        const QString lower = name.toLower();
-        if (IsSidecarName(lower)) {
-            walk.sidecars.insert(path.toLower(), path);
-            continue;
-        }
-        std::optional<FormName> form = ParseFormName(name, folders);
-        if (!form && folders.isEmpty())
-            form = ParseExportClip(name, walk.rootLower);
-        if (!form)
-            continue;
         const std::uintmax_t size = entry.file_size(sec);
         if (sec)
             continue;
-        walk.files.append(FormFile{path, *form, size});
+        const QString lower = name.toLower();
+        std::optional<FormName> form;
+        if (IsSidecarName(lower))
+            walk.sidecars.insert(path.toLower(), path);
+        else {
+            form = ParseFormName(name, folders);
+            if (!form && folders.isEmpty())
+                form = ParseExportClip(name, walk.rootLower);
+        }
+        if (form)
+            walk.files.append(FormFile{path, *form, size});
+        else
+            walk.others.append(CardFile{path, size});
     }
     if (ec)
         qCWarning(lcLibrary) << "listing of" << relative << "broke off:" << QString::fromStdString(ec.message());
@@ -165,11 +168,52 @@ QString FindSidecar(const CameraMoment& m, const QHash<QString, QString>& sideca
     return {};
 }
 
+QString FolderOf(const QString& path)
+{
+    return path.left(qMax<qsizetype>(0, path.lastIndexOf(QLatin1Char('/'))));
+}
+
+// The extensions of the files a camera writes beside a recording: position and acceleration
+// records, and its picture.
+constexpr const char* kBesideExtensions[] = {".gps", ".nmea", ".3gf", ".jpg", ".jpeg", ".thm"};
+
+// Appends to each moment's files what the camera wrote beside its channels (camera_moments.h).
+void AddFilesBeside(const QList<CardFile>& others, QList<CameraMoment>& moments)
+{
+    QHash<QString, QList<qsizetype>> byPath, byFolder;  // lower-case path / folder -> others
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        const QString lower = others[i].path.toLower();
+        for (const char* ext : kBesideExtensions)
+            if (lower.endsWith(QLatin1String(ext))) {
+                byPath[lower].append(i);
+                break;
+            }
+        byFolder[FolderOf(others[i].path)].append(i);
+    }
+    for (CameraMoment& m : moments) {
+        QSet<qsizetype> taken;
+        for (const CardFile& channel : std::as_const(m.files)) {
+            const QString stem = WithoutExtension(channel.path).toLower();
+            for (const QString& s : {stem, stem.left(stem.size() - 1)})
+                for (const char* ext : kBesideExtensions)
+                    for (qsizetype i : byPath.value(s + QLatin1String(ext)))
+                        taken.insert(i);
+        }
+        if (!m.pairFolder.isEmpty())
+            for (qsizetype i : byFolder.value(m.pairFolder))
+                taken.insert(i);
+        QList<qsizetype> order(taken.cbegin(), taken.cend());
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return others[a].path < others[b].path; });
+        for (qsizetype i : order)
+            m.files.append(others[i]);
+    }
+}
+
 QString PairFolderOf(const FormFile& f)
 {
     if (f.name.mode != CameraMode::Saved && f.name.mode != CameraMode::Sentry)
         return {};
-    return f.path.left(qMax<qsizetype>(0, f.path.lastIndexOf(QLatin1Char('/'))));
+    return FolderOf(f.path);
 }
 
 int ChannelRank(CameraForm form, QChar c)
@@ -222,6 +266,7 @@ void BuildMoments(QList<FormFile> files, CameraCard& card)
         CameraMoment& m = moments[best];
         m.channels.insert(f.name.channel, f.path);
         m.bytes += f.bytes;
+        m.files.append(CardFile{f.path, f.bytes});
     }
     card.normal.clear();
     card.event.clear();
@@ -246,11 +291,13 @@ CameraCard ScanCameraCard(const QString& folder)
     if (walk.truncated)
         qCWarning(lcLibrary) << "the walk of" << folder << "stopped after" << kMaxEntries << "entries";
     BuildMoments(walk.files, card);
-    for (QList<CameraMoment>* list : {&card.normal, &card.event})
+    for (QList<CameraMoment>* list : {&card.normal, &card.event}) {
+        AddFilesBeside(walk.others, *list);
         for (CameraMoment& m : *list) {
             m.gpsSidecar = FindSidecar(m, walk.sidecars, {".gps", ".nmea"});
             m.gSidecar = FindSidecar(m, walk.sidecars, {".3gf"});
         }
+    }
     return card;
 }
 

@@ -9,6 +9,12 @@
 // starts a second later); clips of a SavedClips/SentryClips event folder pair only inside it.
 // Normal, parking and recent moments go to the Normal group, the others to the Event group,
 // each in time order.
+//
+// A moment's files are what backup copies and clean deletes of it: its channels' recordings and
+// every file the camera wrote beside them: a side-car named like a channel's recording or like
+// it without its channel letter (.gps, .nmea, .3gf, a .jpg or .thm picture), and in a
+// SavedClips/SentryClips event folder every file of that folder (event.json, thumb.png, ...).
+// Only regular files the walk saw are taken: never a link, never a hidden name.
 #include "core/camera_forms.h"
 
 #include <QList>
@@ -19,6 +25,12 @@
 
 namespace korvane {
 
+// A file of the card: its path relative to the folder opened and its size.
+struct CardFile {
+    QString path;
+    std::uint64_t bytes = 0;
+};
+
 struct CameraMoment {
     CameraForm form = CameraForm::DatedSequence;
     CameraMode mode = CameraMode::Normal;
@@ -28,6 +40,9 @@ struct CameraMoment {
     QString gSidecar;                 // per-second acceleration records (.3gf), empty when none
     QString pairFolder;               // the event folder its clips pair in ("" for most forms)
     std::uint64_t bytes = 0;          // sizes of all its channels
+    // Its channels' recordings in pairing order, then the files beside them (see above). Two
+    // moments of one event folder both hold that folder's files.
+    QList<CardFile> files;
 
     int Group() const { return GroupOfMode(mode); }
     // The channel the cell shows: the first of the form's order present.

@@ -1,10 +1,25 @@
 #include "library/catalogue.h"
 
+#include "library/recording_scan.h"
+
 namespace korvane {
 
 QString RecordingStem(const QString& name)
 {
     return name.left(qMax(0, name.size() - 4));
+}
+
+bool ScanCardInto(const QString& folder, RecordingCatalogue& catalogue)
+{
+    bool listedNormal = false, listedEvent = false;
+    ScanRecordings(folder, kGroupNormal, catalogue.normalFiles, catalogue.normalTotalBytes, &listedNormal);
+    ScanRecordings(folder, kGroupEvent, catalogue.eventFiles, catalogue.eventTotalBytes, &listedEvent);
+    catalogue.moments.clear();
+    if (!catalogue.normalFiles.isEmpty() || !catalogue.eventFiles.isEmpty() || folder.isEmpty())
+        return listedNormal && listedEvent;
+    const CameraCard card = ScanCameraCard(folder);
+    TakeCameraCard(card, catalogue);
+    return listedNormal && listedEvent && card.listed;
 }
 
 void TakeCameraCard(const CameraCard& card, RecordingCatalogue& catalogue)

@@ -41,6 +41,10 @@ struct RecordingCatalogue {
     const QStringList& Damaged(int group) const { return group == kGroupNormal ? normalDamaged : eventDamaged; }
 };
 
+// Scans `folder` into the catalogue's lists, totals and moments: this camera's names of both
+// groups, or, when the folder holds none of them, another camera's card (TakeCameraCard). The
+// other fields stay. False when the folder could not be listed.
+bool ScanCardInto(const QString& folder, RecordingCatalogue& catalogue);
 // Puts another camera's card into the catalogue: the cells' names into both groups' lists (time
 // order), the sizes of all channels into the totals, the moments by their cell's name.
 void TakeCameraCard(const CameraCard& card, RecordingCatalogue& catalogue);

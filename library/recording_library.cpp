@@ -62,12 +62,8 @@ void RecordingLibrary::OpenRecordingFolder(const QString& folder)
         pane_->View(g).HideBar();
         ClearGrid(*pane_->View(g).Grid());
     }
-    ScanRecordings(catalogue_.recordingFolder, kGroupNormal, catalogue_.normalFiles, catalogue_.normalTotalBytes);
-    ScanRecordings(catalogue_.recordingFolder, kGroupEvent, catalogue_.eventFiles, catalogue_.eventTotalBytes);
-    catalogue_.moments.clear();
     // A folder without any of this camera's names may hold another camera's card.
-    if (catalogue_.normalFiles.isEmpty() && catalogue_.eventFiles.isEmpty() && !catalogue_.recordingFolder.isEmpty())
-        TakeCameraCard(ScanCameraCard(catalogue_.recordingFolder), catalogue_);
+    ScanCardInto(catalogue_.recordingFolder, catalogue_);
     catalogue_.normalShown.clear();
     catalogue_.eventShown.clear();
     catalogue_.normalMissing.clear();

@@ -1,7 +1,9 @@
 // korvane-cli backup [--replace] CARD_FOLDER DEST_FOLDER: the viewer's backup without the window.
-// Scans the card as the viewer does, checks the destination and its space, copies every
-// recording into DEST_FOLDER/YYYYMMDDhhmmss (local time) through temporary names, verifies each
-// copy's size and prints the dated folder's path as the last line of standard output.
+// Takes the card's files as the viewer's Backup does (CardFilesOf: every recording, and of
+// another camera's card every file of every moment, side-cars too), checks the destination and
+// its space, copies them into DEST_FOLDER/YYYYMMDDhhmmss (local time) keeping the card's folder
+// layout, through temporary names, verifies each copy's size and prints the dated folder's path
+// as the last line of standard output.
 // Exit status: 0 completed; 1 not completed or interrupted (SIGINT, SIGTERM); 2 bad arguments,
 // unreadable card folder, unusable destination (also one inside the card folder) or dated
 // folder; 3 not enough space.
@@ -128,7 +130,7 @@ int RunBackup(const std::vector<std::string>& args)
         return kBadInput;
     }
     if (state == DatedFolderState::ExistsWithListed && !replace) {
-        Error(QStringLiteral("'%1' already holds recordings of this card (--replace overwrites them)").arg(dated));
+        Error(QStringLiteral("'%1' already holds files of this card (--replace overwrites them)").arg(dated));
         return kBadInput;
     }
 
@@ -156,13 +158,13 @@ int RunBackup(const std::vector<std::string>& args)
     const QStringList missing = MissingFrom(dated, outcome.names, outcome.sourceSizes);
     int status = kCompleted;
     if (outcome.stopped) {
-        Error(QStringLiteral("interrupted: %1 of %2 recordings copied")
+        Error(QStringLiteral("interrupted: %1 of %2 files copied")
                   .arg(names.size() - missing.size()).arg(names.size()));
         status = kNotCompleted;
     } else if (!missing.isEmpty() || !outcome.errors.empty()) {
         for (const QString& name : missing)
             Error(QStringLiteral("%1: missing or of the wrong size in the backup").arg(name));
-        Error(QStringLiteral("backup not completed: %1 of %2 recordings copied")
+        Error(QStringLiteral("backup not completed: %1 of %2 files copied")
                   .arg(names.size() - missing.size()).arg(names.size()));
         status = kNotCompleted;
     }
