@@ -51,7 +51,8 @@ std::vector<TelemetryEvent> RecordingEvents(const RecordingLibrary& library, con
         qCWarning(lcPlayer) << "events of" << mp4 << "could not be read";
         return {};
     }
-    return DetectEvents(*track, track->sampleCount, thresholds, IsEventRecordingName(ref.name.toStdString()));
+    const bool triggered = IsTriggeredRecording(library.MediaPathOf(ref), IsEventRecordingName(ref.name.toStdString()));
+    return DetectEvents(*track, track->sampleCount, thresholds, triggered);
 }
 
 EventJumper::EventJumper(PlaybackController& player, RecordingLibrary& library, TransportKeys& keys, QObject* parent)

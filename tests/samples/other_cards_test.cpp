@@ -155,6 +155,39 @@ TEST_F(OtherCards, EveryFormsMomentsInTheirGroupsAndOrder) {
   }
 }
 
+// A folder of clips opened by itself: its own name says the form ("RecentClips"), as an
+// export folder's does.
+TEST_F(OtherCards, AClipFolderOpenedByItselfIsListed) {
+  const std::string card = Card(8);
+  int status = -1;
+  const std::string out = RunProgram(KORVANE_CLI, {"scan", QString::fromStdString(card + "/RecentClips")}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(WithoutBytes(out),
+            "# normal=2 normal_bytes=@ event=0 event_bytes=@ cut=0\n"
+            "N 2023-01-01_12-00-00-front.mp4\n  start 2023/01/01 12:00:00 mode recent\n"
+            "  F 2023-01-01_12-00-00-front.mp4\n  B 2023-01-01_12-00-00-back.mp4\n"
+            "  L 2023-01-01_12-00-01-left_repeater.mp4\n  R 2023-01-01_12-00-01-right_repeater.mp4\n"
+            "N 2023-01-01_12-00-12-front.mp4\n  start 2023/01/01 12:00:12 mode recent\n"
+            "  F 2023-01-01_12-00-12-front.mp4\n  B 2023-01-01_12-00-12-back.mp4\n"
+            "  L 2023-01-01_12-00-13-left_repeater.mp4\n  R 2023-01-01_12-00-13-right_repeater.mp4\n");
+}
+
+// Another camera's locked recording holds its trigger at the pre-event time, as the camera's own
+// event recordings do; its normal recording does not.
+TEST_F(OtherCards, ALockedRecordingHasItsTrigger) {
+  const std::string card = Card(1);
+  const auto events = [](const std::string& recording) {
+    int status = -1;
+    const std::string out =
+        RunProgram(KORVANE_CLI, {"events", "--g", "9", "--pre-event", "5", QString::fromStdString(recording)}, &status);
+    EXPECT_EQ(status, 0) << recording;
+    return out;
+  };
+  const std::string locked = events(card + "/DCIM/Movie/RO/2023_0101_120600_0003F.MP4");
+  EXPECT_NE(locked.find(",2023/01/01 12:06:05.0,trigger,"), std::string::npos) << locked;
+  EXPECT_EQ(events(card + "/DCIM/Movie/2023_0101_120000_0001F.MP4").find("trigger"), std::string::npos);
+}
+
 namespace {
 
 struct RefFix {
