@@ -245,7 +245,7 @@ CameraCard ScanCameraCard(const QString& folder)
 {
     CameraCard card;
     Walk walk;
-    walk.rootLower = QFileInfo(QDir::cleanPath(folder)).fileName().toLower();
+    walk.rootLower = QFileInfo(QDir::cleanPath(QDir(folder).absolutePath())).fileName().toLower();  // "." too
     // The folder's own name counts as a folder above its files: a form that needs it
     // ("RecentClips", an export folder, "front_emer") is found in a folder opened by itself.
     WalkFolder(fs::path(EncodeFileNameBytes(folder).toStdString()), QString(), QStringList{walk.rootLower}, 0, walk,
