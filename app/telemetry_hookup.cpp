@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "core/follows_on.h"
 #include "player/playback_channel.h"
 #include "library/skin_scroll_bar_widget.h"
 #include "player/playback_controller.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/follows_on.h"
 #include "library/recording_library.h"
 #include "mp4parse/load_telemetry.h"
 #include "platform/file_name_bytes.h"
