@@ -8,10 +8,10 @@
 
 #include "app/telemetry_hookup.h"
 #include "app/viewer.h"
+#include "export/clip_plan.h"
 #include "library/catalogue.h"
 #include "library/recording_library.h"
 #include "library/skin_scroll_bar_widget.h"
-#include "map/route_builder.h"
 #include "platform/message_box.h"
 #include "kernel/control_block.h"
 #include "player/playback_channel.h"
@@ -114,23 +114,18 @@ void ExportHookup::ShowMarks()
     chartMarks_->SetMarks(in, out);
 }
 
-QStringList ExportHookup::Neighbours(const QString& path) const
+Neighbours ExportHookup::EventNeighbours(const QString& path) const
 {
     const RecordingCatalogue& catalogue = viewer_.Library().Catalogue();
-    QString before, after;
-    for (const QString& name : catalogue.eventFiles) {
-        const QString other = RecordingPath(catalogue.recordingFolder, name);
-        if (IsNextMinuteRecording(path, other))
-            before = other;
-        else if (IsNextMinuteRecording(other, path))
-            after = other;
-    }
-    QStringList result;
-    if (!before.isEmpty())
-        result << before;
-    if (!after.isEmpty())
-        result << after;
-    return result;
+    QStringList events;
+    for (const QString& name : catalogue.eventFiles)
+        events << RecordingPath(catalogue.recordingFolder, name);
+    const qint64 tenths = viewer_.Player().DurationTenths();
+    const auto lengthOf = [](const QString& recording) {
+        const auto frames = ReadVideoFrames(recording.toStdString());
+        return frames ? double(frames->endUs) / 1e6 : -1.0;
+    };
+    return NeighboursOf(path, tenths > 0 ? double(tenths) / 10.0 : -1.0, events, lengthOf);
 }
 
 std::optional<ExportStart> ExportHookup::StartNow() const
@@ -145,14 +140,13 @@ std::optional<ExportStart> ExportHookup::StartNow() const
     start.mph = window_.miSpeedMph && window_.miSpeedMph->isChecked();
     if (!marks_.HasMarks() && currentGroup_ == kGroupEvent && range->recordings.size() == 1) {
         const QString shown = range->recordings.first();
-        start.neighbours = Neighbours(shown);
-        for (const QString& n : start.neighbours)
-            if (IsNextMinuteRecording(shown, n))
-                start.withNeighbours << n;
-        start.withNeighbours << shown;
-        for (const QString& n : start.neighbours)
-            if (IsNextMinuteRecording(n, shown))
-                start.withNeighbours << n;
+        const Neighbours around = EventNeighbours(shown);
+        if (!around.before.isEmpty())
+            start.neighbours << around.before;
+        if (!around.after.isEmpty())
+            start.neighbours << around.after;
+        start.withNeighbours = start.neighbours;
+        start.withNeighbours.insert(around.before.isEmpty() ? 0 : 1, shown);
         ExportRange withNeighbours{start.withNeighbours, 0, -1, {}};
         AddMomentChannels(viewer_.Library().Catalogue(), withNeighbours);
         start.withNeighboursChannels = withNeighbours.channels;

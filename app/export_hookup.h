@@ -38,9 +38,9 @@ private:
     void Opened(const LoadedRecording& rec);
     // The overlays show the marks on the recording shown now.
     void ShowMarks();
-    // An Event recording's neighbours by the minute rule: the one it follows and the one that
-    // follows it, each when there is one.
-    QStringList Neighbours(const QString& path) const;
+    // An Event recording's neighbours in the Event group: the one it follows on from and the
+    // one that follows on from it, each when there is one.
+    Neighbours EventNeighbours(const QString& path) const;
 
     Viewer& viewer_;
     TfrmMain& window_;

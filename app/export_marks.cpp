@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "map/route_builder.h"
+#include "core/follows_on.h"
 
 namespace korvane {
 
@@ -15,7 +15,10 @@ void ExportMarks::Opened(const QString& path, int group, std::int64_t durationUs
         durations_[std::size_t(known)] = std::max<std::int64_t>(durationUs, 0);
         return;
     }
-    if (!paths_.isEmpty() && group == group_ && IsNextMinuteRecording(path, paths_.last())) {
+    // The length of the run's last recording decides where its successor starts (none known:
+    // the camera's usual length stands for it).
+    const double lastSeconds = durations_.empty() || durations_.back() <= 0 ? -1.0 : double(durations_.back()) / 1e6;
+    if (!paths_.isEmpty() && group == group_ && FollowsOn(paths_.last(), lastSeconds, path)) {
         paths_ << path;
         durations_.push_back(std::max<std::int64_t>(durationUs, 0));
         current_ = int(paths_.size()) - 1;
@@ -94,6 +97,37 @@ std::optional<ExportRange> ExportMarks::Range() const
     range.inUs = start.us;
     range.outUs = out_ ? Offset(start.recording, *out_) : -1;
     return range;
+}
+
+Neighbours NeighboursOf(const QString& shown, double shownSeconds, const QStringList& others,
+                        const std::function<double(const QString&)>& lengthOf)
+{
+    Neighbours result;
+    const std::optional<RecordingName> self = ParseRecordingName(shown);
+    if (!self)
+        return result;
+    std::optional<RecordingName> before, after;
+    for (const QString& path : others) {
+        const std::optional<RecordingName> other = ParseRecordingName(path);
+        if (!other || path == shown)
+            continue;
+        if (FollowsOn(*self, shownSeconds, *other)) {
+            if (!after || other->start < after->start) {
+                after = other;
+                result.after = path;
+            }
+        } else if (other->start < self->start && FollowsOn(*other, double(self->start - other->start), *self)) {
+            // Of the same camera, group, channel and folder, and earlier: the latest such one is
+            // the candidate, its own length decides.
+            if (!before || other->start > before->start) {
+                before = other;
+                result.before = path;
+            }
+        }
+    }
+    if (before && !FollowsOn(*before, lengthOf(result.before), *self))
+        result.before.clear();
+    return result;
 }
 
 } // namespace korvane

@@ -1,13 +1,14 @@
 #pragma once
 // The In and Out marks of an export. They live on a run of consecutive recordings of one group:
-// opening the recording that follows the last of the run a minute later (what continuous play
-// does, by the same neighbouring-minute rule the route history uses) extends the run and keeps
-// the marks; opening any other recording starts a new run without marks. Positions are kept as
+// opening the recording that follows on from the last of the run (what continuous play does;
+// the rule of core/follows_on.h, for every camera's names) extends the run and keeps the marks;
+// opening any other recording starts a new run without marks. Positions are kept as
 // a recording of the run and microseconds into it, so a mark set in one recording still holds
 // while the next one plays. Plain logic: no widget, no player.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,8 +24,8 @@ struct MarkPosition {
 class ExportMarks {
 public:
     // A recording is shown: `group` is its grid (1 Normal, 0 Event), `durationUs` its length.
-    // One already in the run becomes the current one; the minute after the run's last one
-    // (same group) joins the run; anything else starts a new run and clears both marks.
+    // One already in the run becomes the current one; one that follows on from the run's last
+    // one (same group) joins the run; anything else starts a new run and clears both marks.
     void Opened(const QString& path, int group, std::int64_t durationUs);
     // Every recording closed (a new folder): no run, no marks.
     void Clear();
@@ -60,5 +61,15 @@ private:
     int current_ = -1;
     std::optional<MarkPosition> in_, out_;
 };
+
+// The recordings around an Event recording an export may take along: the one it follows on from
+// and the one that follows on from it (core/follows_on.h), each empty when there is none.
+struct Neighbours {
+    QString before, after;
+};
+// `shown` is `shownSeconds` long; `others` are the group's recordings (any order). The length of
+// the one before is asked of `lengthOf` (seconds, negative when unknown), for that one only.
+Neighbours NeighboursOf(const QString& shown, double shownSeconds, const QStringList& others,
+                        const std::function<double(const QString&)>& lengthOf);
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "core/follows_on.h"
 #include "player/playback_channel.h"
 #include "library/skin_scroll_bar_widget.h"
 #include "player/playback_controller.h"
@@ -74,7 +75,9 @@ void TelemetryHookup::DrawChart(const PlaybackChannel& channel)
     track_ = &channel.track;
     std::vector<TelemetryEvent> events =
         samples > 0 && channel.ref.IsValid()
-            ? DetectEvents(channel.track, samples, thresholds_, IsEventRecordingName(channel.ref.name.toStdString()))
+            ? DetectEvents(channel.track, samples, thresholds_,
+                           IsTriggeredRecording(channel.mediaPath,
+                                                IsEventRecordingName(channel.ref.name.toStdString())))
             : std::vector<TelemetryEvent>();
     seekMarkers_->SetEvents(events);
     display_->Chart().SetEvents(std::move(events));

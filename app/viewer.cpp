@@ -199,10 +199,11 @@ void Viewer::ConnectDisplays()
     //   PlaybackController::playerReset        empty chart, "no fix" (telemetry), maps follow
     //   PlaybackController::seekEnabledChanged the chart takes presses or not
     //   RecordingLibrary::folderOpening        the maps prepare for a new folder
-    connect(player_, &PlaybackController::recordingLoaded, this, [this](const LoadedRecording&) {
+    connect(player_, &PlaybackController::recordingLoaded, this, [this](const LoadedRecording& loaded) {
         PlaybackChannel& c = *player_->Current();
         telemetry_->DrawChart(c);
-        maps_->StartRouteMap(RouteSource{&c.track, c.mediaPath, !c.lines.empty(), &c.currentSample});
+        const double seconds = loaded.durationTenths > 0 ? double(loaded.durationTenths) / 10.0 : -1.0;
+        maps_->StartRouteMap(RouteSource{&c.track, c.mediaPath, !c.lines.empty(), &c.currentSample, seconds});
     });
     connect(player_, &PlaybackController::telemetryPosition, telemetry_, &TelemetryHookup::ShowAt);
     // The route marker follows the sample played, once any fix has been seen.

@@ -64,10 +64,16 @@ bool FollowsOn(const RecordingName& previous, double previousSeconds, const Reco
     if (previous.family != next.family || previous.group != next.group || previous.channel != next.channel
         || previous.folder != next.folder)
         return false;
+    if (next.start <= previous.start)
+        return false;
     const double length = previousSeconds >= 0 && std::isfinite(previousSeconds) ? previousSeconds
                                                                                  : double(kUsualRecordingSeconds);
     const double gap = double(next.start - previous.start) - length;
-    return next.start > previous.start && std::abs(gap) <= double(kFollowTolerance);
+    if (std::abs(gap) <= double(kFollowTolerance))
+        return true;
+    // The camera itself starts a recording every minute, whatever it wrote into the one before.
+    return previous.ownName
+           && std::abs(next.start - previous.start - kUsualRecordingSeconds) <= kFollowTolerance;
 }
 
 bool FollowsOn(QStringView previous, double previousSeconds, QStringView next)
@@ -75,6 +81,16 @@ bool FollowsOn(QStringView previous, double previousSeconds, QStringView next)
     const auto p = ParseRecordingName(previous);
     const auto n = ParseRecordingName(next);
     return p && n && FollowsOn(*p, previousSeconds, *n);
+}
+
+bool IsTriggeredRecording(QStringView path, bool ownRule)
+{
+    const std::optional<RecordingName> name = ParseRecordingName(path);
+    if (!name || name->ownName)
+        return ownRule;
+    if (name->family == int(CameraForm::ExportFolder))
+        return false;
+    return GroupOfMode(name->mode) == kGroupEvent;
 }
 
 } // namespace korvane

@@ -8,7 +8,9 @@
 // folder it lies in and the camera clock of its start. The next recording follows on when all
 // of these but the start agree and it starts where its predecessor ends, within
 // kFollowTolerance seconds either way. Where the predecessor's length is not known the camera's
-// usual length, kUsualRecordingSeconds, stands for it.
+// usual length, kUsualRecordingSeconds, stands for it. The camera's own recordings start on a
+// one-minute grid: one of them also follows on when it starts a minute after its predecessor
+// started, however short the predecessor is (a card of short recordings a minute apart).
 #include "core/camera_forms.h"
 
 #include <QString>
@@ -43,5 +45,12 @@ std::optional<RecordingName> ParseRecordingName(QStringView path);
 bool FollowsOn(const RecordingName& previous, double previousSeconds, const RecordingName& next);
 // The same for two paths; false when either name is of no known form.
 bool FollowsOn(QStringView previous, double previousSeconds, QStringView next);
+
+// Whether a recording was made on a trigger and so holds the trigger at the camera's pre-event
+// time: the other forms' event, locked, manual, saved and sentry recordings (their mode's group
+// is the Event group). The camera's own names, and names of no known form, answer by the
+// camera's own rule, `ownRule` (the caller's IsEventRecordingName of the file name); an export
+// folder's clip never does, its start is the export's In.
+bool IsTriggeredRecording(QStringView path, bool ownRule);
 
 } // namespace korvane

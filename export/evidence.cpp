@@ -71,6 +71,12 @@ QJsonArray SourcesJson(const QList<SourceRecord>& records)
     return sources;
 }
 
+// A camera clock, or null where the recording gives none.
+QJsonValue ClockValue(const QString& clock)
+{
+    return clock.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(clock);
+}
+
 } // namespace
 
 QByteArray ManifestJson(const ManifestInfo& info)
@@ -80,8 +86,8 @@ QByteArray ManifestJson(const ManifestInfo& info)
         {QStringLiteral("program"), QStringLiteral("Korvane")},
         {QStringLiteral("program_version"), QStringLiteral(KORVANE_VERSION)},
         {QStringLiteral("exported_at_utc"), info.exportedAt},
-        {QStringLiteral("in_camera_clock"), info.inCamera},
-        {QStringLiteral("out_camera_clock"), info.outCamera},
+        {QStringLiteral("in_camera_clock"), ClockValue(info.inCamera)},
+        {QStringLiteral("out_camera_clock"), ClockValue(info.outCamera)},
         {QStringLiteral("duration_s"), Seconds(info.durationUs)},
         {QStringLiteral("sources"), sources},
         {QStringLiteral("outputs"), QJsonArray::fromStringList(info.outputs)},
@@ -92,8 +98,8 @@ QByteArray ManifestJson(const ManifestInfo& info)
             channels.append(QJsonObject{
                 {QStringLiteral("letter"), c.letter},
                 {QStringLiteral("file"), c.file},
-                {QStringLiteral("in_camera_clock"), c.inCamera},
-                {QStringLiteral("out_camera_clock"), c.outCamera},
+                {QStringLiteral("in_camera_clock"), ClockValue(c.inCamera)},
+                {QStringLiteral("out_camera_clock"), ClockValue(c.outCamera)},
                 {QStringLiteral("duration_s"), Seconds(c.durationUs)},
                 {QStringLiteral("sources"), SourcesJson(c.sources)},
             });

@@ -9,16 +9,17 @@
 #include "export/export_request.h"
 #include "export/movie_box.h"
 #include "export/range_telemetry.h"
+#include "core/follows_on.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <cstdio>
 #include <future>
+#include <optional>
 
 namespace korvane {
 
@@ -28,32 +29,6 @@ ExportError Failed(ExportFailure kind, const QString& detail)
 {
     qCWarning(lcExport) << detail;
     return ExportError{kind, detail};
-}
-
-// The 14-digit stamp of a recording's name and the letters before it; false for other names.
-bool NameStamp(const QString& path, QString& prefix, QDateTime& stamp)
-{
-    static const QRegularExpression re(QStringLiteral("^([A-Za-z]*)(\\d{14})\\.mp4$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(QFileInfo(path).fileName());
-    if (!m.hasMatch())
-        return false;
-    prefix = m.captured(1).toUpper();
-    stamp = QDateTime::fromString(m.captured(2), QStringLiteral("yyyyMMddHHmmss"));
-    stamp.setTimeZone(QTimeZone::utc());
-    return stamp.isValid();
-}
-
-// Consecutive as continuous play and the route take them: the same group (name prefix), and the
-// later one starting in the minute after the earlier one.
-bool FollowsOn(const QString& previous, const QString& next)
-{
-    QString p1, p2;
-    QDateTime t1, t2;
-    if (!NameStamp(previous, p1, t1) || !NameStamp(next, p2, t2) || p1 != p2)
-        return false;
-    const qint64 minute1 = t1.toSecsSinceEpoch() / 60, minute2 = t2.toSecsSinceEpoch() / 60;
-    return t2 > t1 && minute2 - minute1 == 1;
 }
 
 // The folder's canonical form, or empty when it does not exist.
@@ -84,14 +59,12 @@ Expected<void, ExportError> WriteText(const QString& path, const QByteArray& byt
     return {};
 }
 
-// The camera clock at the start of the clip: the first recording's name stamp, else the clock of
-// its telemetry, else the file's modification time.
-QDateTime ClockOfIn(const ClipPiece& first, const RangeTelemetry& telemetry)
+// The camera clock at the start of the clip: the first recording's name stamp, else (a name of
+// no known form) the clock of its telemetry, else none. A file's time is never a camera clock.
+std::optional<QDateTime> ClockOfIn(const ClipPiece& first, const RangeTelemetry& telemetry)
 {
-    QString prefix;
-    QDateTime stamp;
-    if (NameStamp(QString::fromStdString(first.path), prefix, stamp))
-        return stamp.addMSecs(first.shownFromUs / 1000);
+    if (const auto name = ParseRecordingName(QString::fromStdString(first.path)))
+        return QDateTime::fromSecsSinceEpoch(name->start, QTimeZone::utc()).addMSecs(first.shownFromUs / 1000);
     std::string dateTime;
     std::int64_t atUs = 0;
     if (FirstClockTime(telemetry, dateTime, atUs)) {
@@ -100,8 +73,7 @@ QDateTime ClockOfIn(const ClipPiece& first, const RangeTelemetry& telemetry)
         if (t.isValid())
             return t.addMSecs(-atUs / 1000);
     }
-    QDateTime t = QFileInfo(QString::fromStdString(first.path)).lastModified();
-    return QDateTime(t.date(), t.time(), QTimeZone::utc()).addMSecs(first.shownFromUs / 1000);
+    return std::nullopt;
 }
 
 struct SourceDigest {
@@ -137,11 +109,6 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
             channelFiles << s.path;
         }
     }
-    for (int i = 1; i < sources.size(); ++i) {
-        if (!FollowsOn(sources[i - 1], sources[i]))
-            return Unexpected(Failed(ExportFailure::BadInput,
-                                     sources[i] + QStringLiteral(": does not follow on from ") + sources[i - 1]));
-    }
     // The destination: an existing folder, resolved through links, outside the card's folder and
     // outside every folder a recording lies in.
     const QString destination = Canonical(options.destination);
@@ -165,6 +132,10 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
         auto f = ReadVideoFrames(sources[i].toStdString());
         if (!f)
             return Unexpected(f.error());
+        // Each recording follows on from the one before, by its name and the length just read.
+        if (i > 0 && !FollowsOn(sources[i - 1], double(frames.back().endUs) / 1e6, sources[i]))
+            return Unexpected(Failed(ExportFailure::BadInput,
+                                     sources[i] + QStringLiteral(": does not follow on from ") + sources[i - 1]));
         frames.push_back(std::move(*f));
         progress.permille.store(50 * (i + 1) / int(sources.size()));
     }
@@ -186,8 +157,12 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
     std::int64_t durationUs = 0;
     for (const ClipPiece& p : pieces)
         durationUs += p.shownToUs - p.shownFromUs;
-    const QDateTime inClock = ClockOfIn(pieces.front(), telemetry);
-    const QString baseName = inClock.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('_') +
+    // Without any camera clock the folder takes the first recording's name, and In and Out on
+    // the camera clock are null.
+    const std::optional<QDateTime> inClock = ClockOfIn(pieces.front(), telemetry);
+    const QString stamp = inClock ? inClock->toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                                  : QFileInfo(sources.front()).completeBaseName();
+    const QString baseName = stamp + QLatin1Char('_') +
                              QString::number(std::max<std::int64_t>((durationUs + 500000) / 1000000, 1)) + QLatin1Char('s');
     QString folderName = baseName;
     for (int n = 2; QFileInfo::exists(destination + QLatin1Char('/') + folderName); ++n)
@@ -296,16 +271,20 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
         ChannelRecord c;
         c.letter = plan.letter;
         c.file = plan.fileName;
-        const QDateTime from = inClock.addMSecs(plan.startInClipUs / 1000);
-        c.inCamera = ClockText(from);
-        c.outCamera = ClockText(from.addMSecs(plan.durationUs / 1000));
+        if (inClock) {
+            const QDateTime from = inClock->addMSecs(plan.startInClipUs / 1000);
+            c.inCamera = ClockText(from);
+            c.outCamera = ClockText(from.addMSecs(plan.durationUs / 1000));
+        }
         c.durationUs = plan.durationUs;
         for (const ClipPiece& piece : plan.pieces)
             c.sources.append(sourceOf(piece));
         info.channels.append(c);
     }
-    info.inCamera = ClockText(inClock);
-    info.outCamera = ClockText(inClock.addMSecs(durationUs / 1000));
+    if (inClock) {
+        info.inCamera = ClockText(*inClock);
+        info.outCamera = ClockText(inClock->addMSecs(durationUs / 1000));
+    }
     info.durationUs = durationUs;
     info.haveGpsOffset = ClockMinusGpsUtc(telemetry, info.clockMinusGpsUtc);
     info.exportedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);

@@ -44,7 +44,15 @@ QList<OtherChannel> OtherChannelsOf(const CameraMoment& moment, const QString& r
             own = it.key();
     if (own.isNull() || moment.channels.size() < 2)
         return out;
-    const auto ownName = ParseFormName(relativePath);
+    // The starts the walk read (a path relative to a folder the form needs, "RecentClips" opened
+    // by itself, no longer says its start), else the names' own.
+    const auto startOf = [&moment](QChar c) -> std::optional<qint64> {
+        if (moment.starts.contains(c))
+            return moment.starts.value(c);
+        const auto name = ParseFormName(moment.channels.value(c));
+        return name ? std::optional<qint64>(name->start) : std::nullopt;
+    };
+    const auto ownStart = startOf(own);
     QString order = ChannelOrder(moment.form).toString();
     for (auto it = moment.channels.cbegin(); it != moment.channels.cend(); ++it)
         if (!order.contains(it.key()))
@@ -52,9 +60,8 @@ QList<OtherChannel> OtherChannelsOf(const CameraMoment& moment, const QString& r
     for (QChar c : order) {
         if (c == own || !moment.channels.contains(c))
             continue;
-        const QString path = moment.channels.value(c);
-        const auto name = ParseFormName(path);
-        out.append({c, path, ownName && name ? name->start - ownName->start : 0});
+        const auto start = startOf(c);
+        out.append({c, moment.channels.value(c), ownStart && start ? *start - *ownStart : 0});
     }
     return out;
 }
@@ -67,7 +74,7 @@ struct Walk {
     QList<CardFile> others;            // every regular file that is no recording, side-cars too
     int entries = 0;
     bool truncated = false;
-    QString rootLower;  // the scanned folder's own name, for an export folder opened by itself
+    QString rootLower;  // the scanned folder's own name, lower case
 };
 
 bool IsSidecarName(const QString& lower)
@@ -116,11 +123,8 @@ void WalkFolder(const fs::path& dir, const QString& relative, const QStringList&
         std::optional<FormName> form;
         if (IsSidecarName(lower))
             walk.sidecars.insert(path.toLower(), path);
-        else {
+        else
             form = ParseFormName(name, folders);
-            if (!form && folders.isEmpty())
-                form = ParseExportClip(name, walk.rootLower);
-        }
         if (form)
             walk.files.append(FormFile{path, *form, size});
         else
@@ -265,6 +269,7 @@ void BuildMoments(QList<FormFile> files, CameraCard& card)
         }
         CameraMoment& m = moments[best];
         m.channels.insert(f.name.channel, f.path);
+        m.starts.insert(f.name.channel, f.name.start);
         m.bytes += f.bytes;
         m.files.append(CardFile{f.path, f.bytes});
     }
@@ -284,8 +289,11 @@ CameraCard ScanCameraCard(const QString& folder)
 {
     CameraCard card;
     Walk walk;
-    walk.rootLower = QFileInfo(QDir::cleanPath(folder)).fileName().toLower();
-    WalkFolder(fs::path(EncodeFileNameBytes(folder).toStdString()), QString(), QStringList(), 0, walk, &card.listed);
+    walk.rootLower = QFileInfo(QDir::cleanPath(QDir(folder).absolutePath())).fileName().toLower();  // "." too
+    // The folder's own name counts as a folder above its files: a form that needs it
+    // ("RecentClips", an export folder, "front_emer") is found in a folder opened by itself.
+    WalkFolder(fs::path(EncodeFileNameBytes(folder).toStdString()), QString(), QStringList{walk.rootLower}, 0, walk,
+               &card.listed);
     card.truncated = walk.truncated;
     card.filesSeen = int(walk.files.size());
     if (walk.truncated)

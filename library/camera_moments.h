@@ -36,6 +36,7 @@ struct CameraMoment {
     CameraMode mode = CameraMode::Normal;
     qint64 start = 0;                 // the cell's start time
     QMap<QChar, QString> channels;    // channel letter -> path relative to the folder opened
+    QMap<QChar, qint64> starts;       // channel letter -> the start its name gives
     QString gpsSidecar;               // NMEA side-car of the moment (relative), empty when none
     QString gSidecar;                 // per-second acceleration records (.3gf), empty when none
     QString pairFolder;               // the event folder its clips pair in ("" for most forms)

@@ -107,10 +107,11 @@ void MapView::DrawPendingRoute()
     bool drawn = false;
     if (source.track) {
         const bool clearFirst = !routeContinue;
+        const RouteRecording recording{source.mp4Path, source.seconds};
         if (source.track->dataType == DataTypeSubtitle)
-            drawn = BuildRouteForTextTrack(*gmMapRoute_, route, *source.track, source.mp4Path, clearFirst, current);
+            drawn = BuildRouteForTextTrack(*gmMapRoute_, route, *source.track, recording, clearFirst, current);
         else
-            drawn = BuildRouteForBlocks(*gmMapRoute_, route, *source.track, source.mp4Path, clearFirst, current);
+            drawn = BuildRouteForBlocks(*gmMapRoute_, route, *source.track, recording, clearFirst, current);
     }
     if (!drawn) {
         routePending = false;

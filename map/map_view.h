@@ -29,6 +29,7 @@ struct RouteSource {
     QString mp4Path;
     bool hasLines = false;                    // the channel's telemetry line list is not empty
     TelemetrySample* currentSample = nullptr; // the channel's copy of the sample consumed
+    double seconds = -1;                      // the recording's length (negative when not known)
 };
 
 class MapView : public QObject {

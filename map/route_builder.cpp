@@ -1,7 +1,8 @@
 #include "map/route_builder.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "core/follows_on.h"
 
 namespace korvane {
 namespace {
@@ -20,22 +21,20 @@ void AddAutoMarker(RouteMapOps& map, const TelemetryTrack& track)
         map.AddMarker(DefaultLatitude, DefaultLongitude, QStringLiteral("Auto"));
 }
 
-// Steps 4 and 5 shared by both forms: continue the current line or start a new one.
-void ChooseLine(RouteMapOps& map, RouteState& state, const QString& mp4Path)
+void Remember(RouteState& state, const RouteRecording& recording)
 {
-    const bool continued = IsNextMinuteRecording(mp4Path, state.previousRouteFile);
-    state.previousRouteFile = mp4Path;
-    if (map.LineCount() == 0 || !continued || state.currentLine < 0 || state.currentLine >= map.LineCount())
-        state.currentLine = map.AddLine(kRouteRed, kRouteWeight);
+    state.previousRouteFile = recording.mp4Path;
+    state.previousRouteSeconds = recording.seconds;
 }
 
-int TwoDigits(const QString& path, int fromEnd)
+// Steps 4 and 5 shared by both forms: continue the current line or start a new one.
+void ChooseLine(RouteMapOps& map, RouteState& state, const RouteRecording& recording)
 {
-    const QChar tens = path.at(path.size() - fromEnd);
-    const QChar ones = path.at(path.size() - fromEnd + 1);
-    if (!tens.isDigit() || !ones.isDigit())
-        return -100;   // never one minute from anything
-    return tens.digitValue() * 10 + ones.digitValue();
+    const bool continued = !state.previousRouteFile.isEmpty()
+                           && FollowsOn(state.previousRouteFile, state.previousRouteSeconds, recording.mp4Path);
+    Remember(state, recording);
+    if (map.LineCount() == 0 || !continued || state.currentLine < 0 || state.currentLine >= map.LineCount())
+        state.currentLine = map.AddLine(kRouteRed, kRouteWeight);
 }
 
 } // namespace
@@ -50,26 +49,8 @@ int ScannableSamples(const TelemetryTrack& track)
     return std::clamp<int>(track.sampleCount, 0, static_cast<int>(TrackCapacity));
 }
 
-bool IsNextMinuteRecording(const QString& current, const QString& previous)
-{
-    if (current.size() < 18 || previous.size() < 18)
-        return false;
-    const int curSec = TwoDigits(current, 6);
-    const int prevSec = TwoDigits(previous, 6);
-    if (curSec != prevSec) {
-        const int d = std::abs(curSec - prevSec);
-        if (d != 1 && d != 59)
-            return false;
-    }
-    const int curMin = TwoDigits(current, 8);
-    const int prevMin = TwoDigits(previous, 8);
-    if (curMin < 0 || prevMin < 0)
-        return false;
-    return curMin == prevMin + 1 || (prevMin == 59 && curMin == 0);
-}
-
 bool BuildRouteForTextTrack(RouteMapOps& map, RouteState& state, const TelemetryTrack& track,
-                            const QString& mp4Path, bool clearFirst, TelemetrySample& currentSample)
+                            const RouteRecording& recording, bool clearFirst, TelemetrySample& currentSample)
 {
     const int n = ScannableSamples(track);
     if (map.MarkerCount() == 0)
@@ -82,12 +63,12 @@ bool BuildRouteForTextTrack(RouteMapOps& map, RouteState& state, const Telemetry
         }
     }
     if (state.firstFixIndex < 0) {
-        state.previousRouteFile = mp4Path;
+        Remember(state, recording);
         return false;
     }
     if (clearFirst)
         map.ClearLines();
-    ChooseLine(map, state, mp4Path);
+    ChooseLine(map, state, recording);
     const int start = state.firstFixIndex < kScanFromStartBelow ? 0 : state.firstFixIndex;
     bool first = true;
     int last = start;
@@ -110,7 +91,7 @@ bool BuildRouteForTextTrack(RouteMapOps& map, RouteState& state, const Telemetry
 }
 
 bool BuildRouteForBlocks(RouteMapOps& map, RouteState& state, const TelemetryTrack& track,
-                         const QString& mp4Path, bool clearFirst, TelemetrySample& currentSample)
+                         const RouteRecording& recording, bool clearFirst, TelemetrySample& currentSample)
 {
     const int n = ScannableSamples(track);
     map.ClearMarkers();
@@ -125,7 +106,7 @@ bool BuildRouteForBlocks(RouteMapOps& map, RouteState& state, const TelemetryTra
     if (clearFirst)
         map.ClearLines();
     if (state.firstFixIndex < 0) {
-        state.previousRouteFile = mp4Path;
+        Remember(state, recording);
         if (map.LineCount() == 0 || state.currentLine < 0 || state.currentLine >= map.LineCount())
             state.currentLine = map.AddLine(kRouteRed, kRouteWeight);
         const TelemetrySample& s = track.samples[0];
@@ -136,7 +117,7 @@ bool BuildRouteForBlocks(RouteMapOps& map, RouteState& state, const TelemetryTra
         state.firstFixIndex = 0;
         return true;
     }
-    ChooseLine(map, state, mp4Path);
+    ChooseLine(map, state, recording);
     const int start = state.firstFixIndex < kScanFromStartBelow ? 0 : state.firstFixIndex;
     state.firstFixIndex = start;
     // Another camera's fixes lose their position in a tunnel or a car park: the line goes on

@@ -12,21 +12,26 @@ struct RouteState {
     int routeZoom = 17;          // the zoom every drawn route is shown at
     int firstFixIndex = -1;      // first sample with a usable position, or -1
     QString previousRouteFile;   // the MP4 path whose route was drawn last
+    double previousRouteSeconds = -1;  // its length (negative when not known)
     int currentLine = -1;        // the line points are being added to
 };
 
-// True when the current recording starts one minute after the previous one: the minute and
-// second digits are read from the end of each path ("...hhmmss.MP4").
-bool IsNextMinuteRecording(const QString& current, const QString& previous);
+// The recording whose route is drawn: its path and its length in seconds (negative when not
+// known). Its line continues the previous one when it follows on from the previous recording
+// (core/follows_on.h).
+struct RouteRecording {
+    QString mp4Path;
+    double seconds = -1;
+};
 
 // Draws the route of a timed-text track (samples without speed are skipped); false when the
 // track has no fixed sample. currentSample receives the samples consumed, as the channel keeps it.
 bool BuildRouteForTextTrack(RouteMapOps& map, RouteState& state, const TelemetryTrack& track,
-                            const QString& mp4Path, bool clearFirst, TelemetrySample& currentSample);
+                            const RouteRecording& recording, bool clearFirst, TelemetrySample& currentSample);
 // Draws the route of the other data types (positions missing go to the default location; another
 // camera's fixes without a position are left out).
 bool BuildRouteForBlocks(RouteMapOps& map, RouteState& state, const TelemetryTrack& track,
-                         const QString& mp4Path, bool clearFirst, TelemetrySample& currentSample);
+                         const RouteRecording& recording, bool clearFirst, TelemetrySample& currentSample);
 
 // Follows the playback at sample i: the text-track form, then the other data types.
 bool MoveRouteMarker(RouteMapOps& map, const TelemetryTrack& track, int i);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/follows_on.h"
 #include "library/recording_library.h"
 #include "mp4parse/load_telemetry.h"
 #include "platform/file_name_bytes.h"
@@ -51,7 +52,8 @@ std::vector<TelemetryEvent> RecordingEvents(const RecordingLibrary& library, con
         qCWarning(lcPlayer) << "events of" << mp4 << "could not be read";
         return {};
     }
-    return DetectEvents(*track, track->sampleCount, thresholds, IsEventRecordingName(ref.name.toStdString()));
+    const bool triggered = IsTriggeredRecording(library.MediaPathOf(ref), IsEventRecordingName(ref.name.toStdString()));
+    return DetectEvents(*track, track->sampleCount, thresholds, triggered);
 }
 
 EventJumper::EventJumper(PlaybackController& player, RecordingLibrary& library, TransportKeys& keys, QObject* parent)

@@ -12,10 +12,10 @@ using namespace korvane;
 namespace {
 
 constexpr std::int64_t kMinute = 60'000'000;
-const QString kA = QStringLiteral("/card/NORMAL/20240105_120000.MP4");
-const QString kB = QStringLiteral("/card/NORMAL/20240105_120100.MP4");   // the minute after A
-const QString kC = QStringLiteral("/card/NORMAL/20240105_120200.MP4");   // the minute after B
-const QString kFar = QStringLiteral("/card/NORMAL/20240105_130000.MP4"); // unrelated
+const QString kA = QStringLiteral("/card/20240105120000.MP4");
+const QString kB = QStringLiteral("/card/20240105120100.MP4");   // the minute after A
+const QString kC = QStringLiteral("/card/20240105120200.MP4");   // the minute after B
+const QString kFar = QStringLiteral("/card/20240105130000.MP4"); // unrelated
 
 struct MarksCase {
     const char* name;
@@ -165,5 +165,59 @@ TEST(ExportMarks, FractionsOnTheCurrentRecording)
     marks.Opened(kA, 1, kMinute);
     EXPECT_GT(*marks.FractionOnCurrent(marks.Out()), 1.0);
 }
+
+// Every camera's form: a recording that starts where the run's last one ends (12 s recordings,
+// as other cameras' cards hold them) keeps the In mark set in the one before; one that starts
+// later, or is another channel, starts a new run.
+struct FormRunCase {
+    const char* name;
+    const char* first;
+    const char* second;
+    bool joins;
+};
+
+void PrintTo(const FormRunCase& c, std::ostream* os) { *os << c.name; }
+
+class MarksAcrossForms : public ::testing::TestWithParam<FormRunCase> {};
+
+TEST_P(MarksAcrossForms, TheInMarkHoldsIntoTheRecordingThatFollowsOn)
+{
+    const FormRunCase& c = GetParam();
+    constexpr std::int64_t kTwelve = 12'000'000;
+    ExportMarks marks;
+    marks.Opened(QString::fromLatin1(c.first), 1, kTwelve);
+    marks.SetIn(6'000'000);
+    marks.Opened(QString::fromLatin1(c.second), 1, kTwelve);
+    EXPECT_EQ(marks.In().has_value(), c.joins);
+    if (!c.joins)
+        return;
+    marks.SetOut(3'000'000);
+    const std::optional<ExportRange> range = marks.Range();
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->recordings, (QStringList{QString::fromLatin1(c.first), QString::fromLatin1(c.second)}));
+    EXPECT_EQ(range->inUs, 6'000'000);
+    EXPECT_EQ(range->outUs, kTwelve + 3'000'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MarksAcrossForms,
+    ::testing::Values(
+        FormRunCase{"Form1", "/oc/DCIM/Movie/2023_0101_120000_0001F.MP4", "/oc/DCIM/Movie/2023_0101_120012_0005F.MP4",
+                    true},
+        FormRunCase{"Form2", "/oc/20230101_120000_NF.mp4", "/oc/20230101_120012_NF.mp4", true},
+        FormRunCase{"Form3", "/oc/front_norm/2023_01_01_120000_00_F.MP4", "/oc/front_norm/2023_01_01_120012_00_F.MP4",
+                    true},
+        FormRunCase{"Form4", "/oc/cont_rec/REC_2023_01_01_12_00_00_F.MP4", "/oc/cont_rec/REC_2023_01_01_12_00_12_F.MP4",
+                    true},
+        FormRunCase{"Form5", "/oc/Normal/Front/NO20230101-120000-000001F.MP4",
+                    "/oc/Normal/Front/NO20230101-120012-000004F.MP4", true},
+        FormRunCase{"Form6", "/oc/20230101_120000_0001_N_A.MP4", "/oc/20230101_120012_0003_N_A.MP4", true},
+        FormRunCase{"Form7", "/oc/230101_120000_001_FH.MP4", "/oc/230101_120012_004_FH.MP4", true},
+        FormRunCase{"Form8", "/oc/RecentClips/2023-01-01_12-00-00-front.mp4", "/oc/RecentClips/2023-01-01_12-00-12-front.mp4",
+                    true},
+        FormRunCase{"Form2AMinuteLater", "/oc/20230101_120000_NF.mp4", "/oc/20230101_120100_NF.mp4", false},
+        FormRunCase{"Form8AnotherChannel", "/oc/RecentClips/2023-01-01_12-00-00-front.mp4",
+                    "/oc/RecentClips/2023-01-01_12-00-12-back.mp4", false}),
+    [](const ::testing::TestParamInfo<FormRunCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "ui/range_marks_overlay.h"
 #include "ui/text_catalogue.h"
 #include "ui/text_tables.h"
+#include "tools/make_samples/other_cards.h"
 #include "viewer_harness.h"
 
 using namespace korvane;
@@ -98,6 +99,47 @@ TEST(ExportViewer, MarksFollowContinuousPlayAndClearOnAnUnrelatedRecording)
     EXPECT_FALSE(ex.Marks().HasMarks());
     EXPECT_FALSE(ex.SeekMarks()->isVisible());
     EXPECT_EQ(ex.StartNow()->range.recordings, QStringList{p.Current()->mediaPath});
+    p.Stop();
+}
+
+// Another camera's card (form 2, recordings of 12 s, the second moment starting where the first
+// ends): the In mark set in the first recording holds through the continuous-play switch into
+// the second, and the range runs across both.
+TEST(ExportViewer, TheInMarkHoldsAcrossTheSwitchOnAnotherCamerasCard)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs the X display of the test script";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string clips = dir.filePath(QStringLiteral("clips")).toStdString();
+    ASSERT_EQ(samples::EncodeCardClips(clips), "");
+    const QString card = dir.filePath(QStringLiteral("card"));
+    ASSERT_EQ(samples::WriteOtherCard(2, card.toStdString(), clips), "");
+    ViewerHarness v(card);
+    ASSERT_TRUE(v.WaitForThumbnails(60000));
+    ExportHookup& ex = *v.shell().exportHookup();
+    PlaybackController& p = v.player();
+    v.DoubleClick(v.NormalCell(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.State() == PlayState::Playing && v.shell().Busy().IsIdle(); }, 10000));
+    const QString first = p.Current()->mediaPath;
+    ASSERT_TRUE(first.endsWith(QStringLiteral("20230101_120000_NF.mp4")));
+    QTest::keyClick(v.window().mmDummy, Qt::Key_I);
+    ASSERT_TRUE(ex.Marks().In().has_value());
+    const std::int64_t inUs = ex.Marks().In()->us;
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return p.Current()->mediaPath != first && p.State() == PlayState::Playing && v.shell().Busy().IsIdle();
+    }, 30000));
+    const QString second = p.Current()->mediaPath;
+    EXPECT_TRUE(second.endsWith(QStringLiteral("20230101_120012_NF.mp4")));
+    ASSERT_TRUE(ex.Marks().In().has_value());
+    EXPECT_LT(*ex.SeekMarks()->In(), 0.0);
+    QTest::keyClick(v.window().mmDummy, Qt::Key_O);
+    const std::optional<ExportStart> start = ex.StartNow();
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->range.recordings, (QStringList{first, second}));
+    EXPECT_EQ(start->range.inUs, inUs);
+    EXPECT_GT(start->range.outUs, inUs);
     p.Stop();
 }
 

@@ -71,30 +71,67 @@ const QString kPath0 = QStringLiteral("/card/20250614120000.MP4");
 const QString kPath1 = QStringLiteral("/card/20250614120100.MP4");
 const QString kPath2 = QStringLiteral("/card/20250614120200.MP4");
 
+// A recording of the camera's usual minute.
+RouteRecording Rec(const QString& path) { return RouteRecording{path, 60.0}; }
+
 } // namespace
 
-struct MinuteCase { const char* current; const char* previous; bool next; };
+// The route continues when the recording follows on from the one drawn before (the rule of
+// core/follows_on.h, given the previous recording's length): the camera's own names on their
+// minute grid, every other camera's form at its predecessor's end.
+struct ContinuationCase {
+    const char* previous;
+    double previousSeconds;
+    const char* current;
+    bool continued;
+};
 
-class NextMinute : public ::testing::TestWithParam<MinuteCase> {};
+class RouteContinuation : public ::testing::TestWithParam<ContinuationCase> {};
 
-TEST_P(NextMinute, ReadsMinuteAndSecondFromTheEnd)
+TEST_P(RouteContinuation, OneLineWhenTheRecordingFollowsOn)
 {
-    const MinuteCase c = GetParam();
-    EXPECT_EQ(IsNextMinuteRecording(QString::fromLatin1(c.current), QString::fromLatin1(c.previous)), c.next)
-        << c.current << " after " << c.previous;
+    const ContinuationCase c = GetParam();
+    RecordedMap map;
+    RouteState state;
+    TelemetrySample current;
+    const TelemetryTrack t = TextTrack(100, 0);
+    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, RouteRecording{QString::fromLatin1(c.previous), c.previousSeconds},
+                                       true, current));
+    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, RouteRecording{QString::fromLatin1(c.current), 60.0}, false,
+                                       current));
+    EXPECT_EQ(map.lines.size(), c.continued ? 1u : 2u) << c.current << " after " << c.previous;
+    EXPECT_EQ(state.previousRouteFile, QString::fromLatin1(c.current));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NextMinute, ::testing::Values(
-    MinuteCase{"/card/20250614120100.MP4", "/card/20250614120000.MP4", true},
-    MinuteCase{"/card/20250614120100.MP4", "/card/20250614120059.MP4", true},    // 12:00:59 → 12:01:00
-    MinuteCase{"/card/20250614120001.MP4", "/card/20250614115900.MP4", true},    // 59 → 00, seconds 1 apart
-    MinuteCase{"/card/20250614120200.MP4", "/card/20250614120000.MP4", false},   // two minutes
-    MinuteCase{"/card/20250614120105.MP4", "/card/20250614120000.MP4", false},   // seconds 5 apart
-    MinuteCase{"/card/20250614120000.MP4", "/card/20250614120000.MP4", false},   // the same one
-    MinuteCase{"/card/20250615120100.MP4", "/card/20250614120000.MP4", true},    // date not compared
-    MinuteCase{"120100.MP4", "/card/20250614120000.MP4", false},                 // too short
-    MinuteCase{"/card/20250614120100.MP4", "", false},                           // nothing drawn yet
-    MinuteCase{"/card/2025061412xx00.MP4", "/card/20250614120000.MP4", false})); // no digits
+INSTANTIATE_TEST_SUITE_P(Table, RouteContinuation, ::testing::Values(
+    ContinuationCase{"/card/20250614120000.MP4", 60, "/card/20250614120100.MP4", true},
+    ContinuationCase{"/card/20250614120000.MP4", 20, "/card/20250614120100.MP4", true},     // short, on the grid
+    ContinuationCase{"/card/20250614125900.MP4", 60, "/card/20250614130000.MP4", true},     // into the next hour
+    ContinuationCase{"/card/20250614235930.MP4", 60, "/card/20250615000030.MP4", true},     // and the next day
+    ContinuationCase{"/card/20250614115900.MP4", 60, "/card/20250614120001.MP4", true},     // a second late
+    ContinuationCase{"/card/20250614120000.MP4", 60, "/card/20250614120200.MP4", false},    // two minutes
+    ContinuationCase{"/card/20250614120000.MP4", 60, "/card/20250614120105.MP4", false},    // five seconds late
+    ContinuationCase{"/card/20250614120000.MP4", 60, "/card/20250614120000.MP4", false},    // the same one
+    ContinuationCase{"/card/20250614120000.MP4", 60, "/card/20250615120100.MP4", false},    // a day later
+    ContinuationCase{"/card/20250614120059.MP4", -1, "/card/20250614120100.MP4", false},    // a second apart
+    ContinuationCase{"/card/20250614120000.MP4", 60, "/card/G20250614120100.MP4", false},   // another group
+    ContinuationCase{"/card/20250614120000.MP4", 60, "/card2/20250614120100.MP4", false},   // another folder
+    ContinuationCase{"/card/2025061412xx00.MP4", 60, "/card/20250614120100.MP4", false},    // no name
+    // Other cameras' forms, by the length of the recording before.
+    ContinuationCase{"/oc/20230101_120000_NF.mp4", 60, "/oc/20230101_120100_NF.mp4", true},
+    ContinuationCase{"/oc/20230101_120000_NF.mp4", 180, "/oc/20230101_120300_NF.mp4", true},
+    ContinuationCase{"/oc/20230101_120000_NF.mp4", 12, "/oc/20230101_120012_NF.mp4", true},
+    ContinuationCase{"/oc/20230101_120000_NF.mp4", 12, "/oc/20230101_120100_NF.mp4", false},
+    ContinuationCase{"/oc/20230101_120000_NF.mp4", 60, "/oc/20230101_120100_NR.mp4", false},    // another channel
+    ContinuationCase{"/oc/20230101_120000_NF.mp4", 60, "/oc/20230101_120100_EF.mp4", false},    // another group
+    ContinuationCase{"/oc/cont_rec/REC_2023_01_01_12_00_00_F.MP4", 60, "/oc/cont_rec/REC_2023_01_01_12_01_00_F.MP4",
+                     true},
+    ContinuationCase{"/oc/Normal/Front/NO20230101-120000-000001F.MP4", 60,
+                     "/oc/Normal/Front/NO20230101-120100-000002F.MP4", true},
+    ContinuationCase{"/oc/RecentClips/2023-01-01_12-00-00-front.mp4", 60, "/oc/RecentClips/2023-01-01_12-01-00-front.mp4",
+                     true},
+    ContinuationCase{"/oc/RecentClips/2023-01-01_12-00-00-front.mp4", 60, "/oc/RecentClips/2023-01-01_12-01-00-back.mp4",
+                     false}));
 
 TEST(RouteBuilder, TextTrackStartsAtSampleZeroWhenTheFirstFixIsEarly)
 {
@@ -102,7 +139,7 @@ TEST(RouteBuilder, TextTrackStartsAtSampleZeroWhenTheFirstFixIsEarly)
     RouteState state;
     TelemetrySample current;
     const TelemetryTrack t = TextTrack(200, 40);
-    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, kPath0, true, current));
+    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, Rec(kPath0), true, current));
     ASSERT_EQ(map.lines.size(), 1u);
     EXPECT_EQ(map.lines[0].size(), 160u);          // samples without speed are skipped
     EXPECT_EQ(state.firstFixIndex, 40);
@@ -118,7 +155,7 @@ TEST(RouteBuilder, TextTrackStartsAtALateFirstFix)
     TelemetrySample current;
     TelemetryTrack t = TextTrack(300, 150);
     t.samples[10].speedKmh = 20;   // a speed without a fix before it is not drawn from
-    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, kPath0, true, current));
+    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, Rec(kPath0), true, current));
     EXPECT_EQ(state.firstFixIndex, 150);
     EXPECT_EQ(map.lines[0].size(), 150u);
     EXPECT_DOUBLE_EQ(map.lines[0].front().first, t.samples[150].latitude);
@@ -130,7 +167,7 @@ TEST(RouteBuilder, TextTrackWithoutFixDrawsNothing)
     map.markers.clear();
     RouteState state;
     TelemetrySample current;
-    ASSERT_FALSE(BuildRouteForTextTrack(map, state, TextTrack(50, 1000), kPath0, true, current));
+    ASSERT_FALSE(BuildRouteForTextTrack(map, state, TextTrack(50, 1000), Rec(kPath0), true, current));
     EXPECT_TRUE(map.lines.empty());
     ASSERT_EQ(map.markers.size(), 1u);                   // "Auto" at the default location
     EXPECT_EQ(map.markers[0].title, QStringLiteral("Auto"));
@@ -149,8 +186,8 @@ TEST_P(RouteLines, NextMinuteContinuesTheLine)
     RouteState state;
     TelemetrySample current;
     const TelemetryTrack t = TextTrack(100, 0);
-    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, kPath0, true, current));
-    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, c.second, c.clearFirst, current));
+    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, Rec(kPath0), true, current));
+    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, Rec(c.second), c.clearFirst, current));
     EXPECT_EQ(map.lines.size(), c.lines);
     EXPECT_EQ(map.lines.back().size(), c.lastPoints);
 }
@@ -167,7 +204,7 @@ TEST(RouteBuilder, BlocksReplaceTheMarkersAndDrawMissingPositionsAtTheDefault)
     TelemetrySample current;
     TelemetryTrack t = TextTrack(120, 0, DataTypeDollar);
     t.samples[50].latitude = 0;
-    ASSERT_TRUE(BuildRouteForBlocks(map, state, t, kPath0, true, current));
+    ASSERT_TRUE(BuildRouteForBlocks(map, state, t, Rec(kPath0), true, current));
     ASSERT_EQ(map.markers.size(), 1u);
     EXPECT_EQ(map.markers[0].title, QStringLiteral("Auto"));
     ASSERT_EQ(map.lines[0].size(), 120u);
@@ -191,7 +228,7 @@ TEST(RouteBuilder, AnotherCamerasLostFixesLeaveNoSpike)
             t.samples[i].latitude = 0;
             t.samples[i].longitude = 0;
         }
-        ASSERT_TRUE(BuildRouteForBlocks(map, state, t, kPath0, true, current));
+        ASSERT_TRUE(BuildRouteForBlocks(map, state, t, Rec(kPath0), true, current));
         ASSERT_EQ(map.lines.size(), 1u);
         EXPECT_EQ(map.lines[0].size(), c.points);
         const bool spike = std::any_of(map.lines[0].begin(), map.lines[0].end(),
@@ -205,7 +242,7 @@ TEST(RouteBuilder, BlocksWithoutFixDrawOnePoint)
     RecordedMap map;
     RouteState state;
     TelemetrySample current;
-    ASSERT_TRUE(BuildRouteForBlocks(map, state, TextTrack(30, 1000, DataTypeGps), kPath0, true, current));
+    ASSERT_TRUE(BuildRouteForBlocks(map, state, TextTrack(30, 1000, DataTypeGps), Rec(kPath0), true, current));
     ASSERT_EQ(map.lines.size(), 1u);
     ASSERT_EQ(map.lines[0].size(), 1u);
     EXPECT_DOUBLE_EQ(map.lines[0][0].second, DefaultLongitude);
@@ -219,7 +256,7 @@ TEST(RouteBuilder, SampleCountBeyondTheCapacityIsCut)
     TelemetrySample current;
     TelemetryTrack t = TextTrack(static_cast<int>(TrackCapacity), 0);
     t.sampleCount = 5000;
-    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, kPath0, true, current));
+    ASSERT_TRUE(BuildRouteForTextTrack(map, state, t, Rec(kPath0), true, current));
     EXPECT_EQ(map.lines[0].size(), TrackCapacity);
     EXPECT_FALSE(MoveRouteMarker(map, t, 4000));
 }
@@ -267,9 +304,9 @@ TEST(RouteBuilder, PositionsThatAreNoPlaceNeverReachThePage)
         RouteState state;
         TelemetrySample current;
         if (type == DataTypeSubtitle)
-            BuildRouteForTextTrack(map, state, t, kPath0, true, current);
+            BuildRouteForTextTrack(map, state, t, Rec(kPath0), true, current);
         else
-            BuildRouteForBlocks(map, state, t, kPath0, true, current);
+            BuildRouteForBlocks(map, state, t, Rec(kPath0), true, current);
         for (int i = 0; i < 60; ++i) {
             MoveRouteMarker(map, t, i);
             CenterRouteMap(map, state, t, i);

@@ -67,9 +67,13 @@ struct CardCase {
 
 const CardCase kCards[] = {
     {1,
-     "# normal=3 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
+     "# normal=4 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
      "N DCIM/Movie/2023_0101_120000_0001F.MP4\n  start 2023/01/01 12:00:00 mode normal\n"
      "  F DCIM/Movie/2023_0101_120000_0001F.MP4\n  R DCIM/Movie/2023_0101_120001_0001R.MP4\n"
+     "N DCIM/Movie/2023_0101_120012_0005F.MP4\n"
+     "  start 2023/01/01 12:00:12 mode normal\n"
+     "  F DCIM/Movie/2023_0101_120012_0005F.MP4\n"
+     "  R DCIM/Movie/2023_0101_120013_0005R.MP4\n"
      "N DCIM/Movie/2023_0101_120300_0002F.MP4\n  start 2023/01/01 12:03:00 mode normal\n"
      "  F DCIM/Movie/2023_0101_120300_0002F.MP4\n  R DCIM/Movie/2023_0101_120301_0002R.MP4\n"
      "N DCIM/Movie/2023_0101_121000_0004PF.MP4\n  start 2023/01/01 12:10:00 mode parking\n"
@@ -77,23 +81,35 @@ const CardCase kCards[] = {
      "E DCIM/Movie/RO/2023_0101_120600_0003F.MP4\n  start 2023/01/01 12:06:00 mode locked\n"
      "  F DCIM/Movie/RO/2023_0101_120600_0003F.MP4\n"},
     {2,
-     "# normal=2 normal_bytes=@ event=2 event_bytes=@ cut=0\n"
+     "# normal=3 normal_bytes=@ event=2 event_bytes=@ cut=0\n"
      "N 20230101_120000_NF.mp4\n  start 2023/01/01 12:00:00 mode normal\n  F 20230101_120000_NF.mp4\n"
      "  R 20230101_120001_NR.mp4\n  gps 20230101_120000_N.gps\n  g 20230101_120000_N.3gf\n"
+     "N 20230101_120012_NF.mp4\n"
+     "  start 2023/01/01 12:00:12 mode normal\n"
+     "  F 20230101_120012_NF.mp4\n"
+     "  R 20230101_120013_NR.mp4\n"
      "N 20230101_121000_PF.mp4\n  start 2023/01/01 12:10:00 mode parking\n  F 20230101_121000_PF.mp4\n"
      "E 20230101_120500_EF.mp4\n  start 2023/01/01 12:05:00 mode event\n  F 20230101_120500_EF.mp4\n"
      "  gps 20230101_120500_E.gps\n"
      "E 20230101_121500_MIF.mp4\n  start 2023/01/01 12:15:00 mode manual\n  F 20230101_121500_MIF.mp4\n"},
     {3,
-     "# normal=1 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
+     "# normal=2 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
      "N front_norm/2023_01_01_120000_00_F.MP4\n  start 2023/01/01 12:00:00 mode normal\n"
      "  F front_norm/2023_01_01_120000_00_F.MP4\n  R rear_norm/2023_01_01_120001_00_R.MP4\n"
+     "N front_norm/2023_01_01_120012_00_F.MP4\n"
+     "  start 2023/01/01 12:00:12 mode normal\n"
+     "  F front_norm/2023_01_01_120012_00_F.MP4\n"
+     "  R rear_norm/2023_01_01_120013_00_R.MP4\n"
      "E front_emer/2023_01_01_120500_02_F.MP4\n  start 2023/01/01 12:05:00 mode event\n"
      "  F front_emer/2023_01_01_120500_02_F.MP4\n  R rear_emer/2023_01_01_120500_02_R.MP4\n"},
     {4,
-     "# normal=2 normal_bytes=@ event=2 event_bytes=@ cut=0\n"
+     "# normal=3 normal_bytes=@ event=2 event_bytes=@ cut=0\n"
      "N cont_rec/REC_2023_01_01_12_00_00_F.MP4\n  start 2023/01/01 12:00:00 mode normal\n"
      "  F cont_rec/REC_2023_01_01_12_00_00_F.MP4\n  R cont_rec/REC_2023_01_01_12_00_01_R.MP4\n"
+     "N cont_rec/REC_2023_01_01_12_00_12_F.MP4\n"
+     "  start 2023/01/01 12:00:12 mode normal\n"
+     "  F cont_rec/REC_2023_01_01_12_00_12_F.MP4\n"
+     "  R cont_rec/REC_2023_01_01_12_00_13_R.MP4\n"
      "N parking_rec/PARK_2023_01_01_12_15_00_F.MP4\n  start 2023/01/01 12:15:00 mode parking\n"
      "  F parking_rec/PARK_2023_01_01_12_15_00_F.MP4\n"
      "E evt_rec/EVT_2023_01_01_12_05_00_F.MP4\n  start 2023/01/01 12:05:00 mode event\n"
@@ -101,28 +117,47 @@ const CardCase kCards[] = {
      "E manual_rec/MAN_2023_01_01_12_10_00_F.MP4\n  start 2023/01/01 12:10:00 mode manual\n"
      "  F manual_rec/MAN_2023_01_01_12_10_00_F.MP4\n"},
     {5,
-     "# normal=2 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
+     "# normal=3 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
      "N Normal/Front/NO20230101-120000-000001F.MP4\n  start 2023/01/01 12:00:00 mode normal\n"
      "  F Normal/Front/NO20230101-120000-000001F.MP4\n  R Normal/Back/NO20230101-120001-000001B.MP4\n"
+     "N Normal/Front/NO20230101-120012-000004F.MP4\n"
+     "  start 2023/01/01 12:00:12 mode normal\n"
+     "  F Normal/Front/NO20230101-120012-000004F.MP4\n"
+     "  R Normal/Back/NO20230101-120013-000004B.MP4\n"
      "N Parking/Front/PA20230101-121000-000003F.MP4\n  start 2023/01/01 12:10:00 mode parking\n"
      "  F Parking/Front/PA20230101-121000-000003F.MP4\n"
      "E Event/Front/EV20230101-120500-000002F.MP4\n  start 2023/01/01 12:05:00 mode event\n"
      "  F Event/Front/EV20230101-120500-000002F.MP4\n  R Event/Back/EV20230101-120500-000002B.MP4\n"},
     {6,
-     "# normal=1 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
+     "# normal=2 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
      "N 20230101_120000_0001_N_A.MP4\n  start 2023/01/01 12:00:00 mode normal\n  A 20230101_120000_0001_N_A.MP4\n"
      "  B 20230101_120001_0001_N_B.MP4\n  C 20230101_120000_0001_N_C.MP4\n"
+     "N 20230101_120012_0003_N_A.MP4\n"
+     "  start 2023/01/01 12:00:12 mode normal\n"
+     "  A 20230101_120012_0003_N_A.MP4\n"
+     "  B 20230101_120013_0003_N_B.MP4\n"
+     "  C 20230101_120012_0003_N_C.MP4\n"
      "E 20230101_120500_0002_E_A.MP4\n  start 2023/01/01 12:05:00 mode event\n  A 20230101_120500_0002_E_A.MP4\n"},
     {7,
-     "# normal=1 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
+     "# normal=2 normal_bytes=@ event=1 event_bytes=@ cut=0\n"
      "N 230101_120000_001_FH.MP4\n  start 2023/01/01 12:00:00 mode normal\n  F 230101_120000_001_FH.MP4\n"
      "  R 230101_120001_001_RH.MP4\n"
+     "N 230101_120012_004_FH.MP4\n"
+     "  start 2023/01/01 12:00:12 mode normal\n"
+     "  F 230101_120012_004_FH.MP4\n"
+     "  R 230101_120013_004_RH.MP4\n"
      "E EVENT/230101_120500_002_FH.MP4\n  start 2023/01/01 12:05:00 mode event\n  F EVENT/230101_120500_002_FH.MP4\n"},
     {8,
-     "# normal=1 normal_bytes=@ event=2 event_bytes=@ cut=0\n"
+     "# normal=2 normal_bytes=@ event=2 event_bytes=@ cut=0\n"
      "N RecentClips/2023-01-01_12-00-00-front.mp4\n  start 2023/01/01 12:00:00 mode recent\n"
      "  F RecentClips/2023-01-01_12-00-00-front.mp4\n  B RecentClips/2023-01-01_12-00-00-back.mp4\n"
      "  L RecentClips/2023-01-01_12-00-01-left_repeater.mp4\n  R RecentClips/2023-01-01_12-00-01-right_repeater.mp4\n"
+     "N RecentClips/2023-01-01_12-00-12-front.mp4\n"
+     "  start 2023/01/01 12:00:12 mode recent\n"
+     "  F RecentClips/2023-01-01_12-00-12-front.mp4\n"
+     "  B RecentClips/2023-01-01_12-00-12-back.mp4\n"
+     "  L RecentClips/2023-01-01_12-00-13-left_repeater.mp4\n"
+     "  R RecentClips/2023-01-01_12-00-13-right_repeater.mp4\n"
      "E SavedClips/2023-01-01_12-10-00/2023-01-01_12-09-00-front.mp4\n  start 2023/01/01 12:09:00 mode saved\n"
      "  F SavedClips/2023-01-01_12-10-00/2023-01-01_12-09-00-front.mp4\n"
      "E SentryClips/2023-01-01_13-00-00/2023-01-01_12-59-00-front.mp4\n  start 2023/01/01 12:59:00 mode sentry\n"
@@ -153,6 +188,39 @@ TEST_F(OtherCards, EveryFormsMomentsInTheirGroupsAndOrder) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(WithoutBytes(out), c.scan);
   }
+}
+
+// A folder of clips opened by itself: its own name says the form ("RecentClips"), as an
+// export folder's does.
+TEST_F(OtherCards, AClipFolderOpenedByItselfIsListed) {
+  const std::string card = Card(8);
+  int status = -1;
+  const std::string out = RunProgram(KORVANE_CLI, {"scan", QString::fromStdString(card + "/RecentClips")}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(WithoutBytes(out),
+            "# normal=2 normal_bytes=@ event=0 event_bytes=@ cut=0\n"
+            "N 2023-01-01_12-00-00-front.mp4\n  start 2023/01/01 12:00:00 mode recent\n"
+            "  F 2023-01-01_12-00-00-front.mp4\n  B 2023-01-01_12-00-00-back.mp4\n"
+            "  L 2023-01-01_12-00-01-left_repeater.mp4\n  R 2023-01-01_12-00-01-right_repeater.mp4\n"
+            "N 2023-01-01_12-00-12-front.mp4\n  start 2023/01/01 12:00:12 mode recent\n"
+            "  F 2023-01-01_12-00-12-front.mp4\n  B 2023-01-01_12-00-12-back.mp4\n"
+            "  L 2023-01-01_12-00-13-left_repeater.mp4\n  R 2023-01-01_12-00-13-right_repeater.mp4\n");
+}
+
+// Another camera's locked recording holds its trigger at the pre-event time, as the camera's own
+// event recordings do; its normal recording does not.
+TEST_F(OtherCards, ALockedRecordingHasItsTrigger) {
+  const std::string card = Card(1);
+  const auto events = [](const std::string& recording) {
+    int status = -1;
+    const std::string out =
+        RunProgram(KORVANE_CLI, {"events", "--g", "9", "--pre-event", "5", QString::fromStdString(recording)}, &status);
+    EXPECT_EQ(status, 0) << recording;
+    return out;
+  };
+  const std::string locked = events(card + "/DCIM/Movie/RO/2023_0101_120600_0003F.MP4");
+  EXPECT_NE(locked.find(",2023/01/01 12:06:05.0,trigger,"), std::string::npos) << locked;
+  EXPECT_EQ(events(card + "/DCIM/Movie/2023_0101_120000_0001F.MP4").find("trigger"), std::string::npos);
 }
 
 namespace {

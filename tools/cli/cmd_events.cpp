@@ -1,5 +1,7 @@
 // korvane-cli events [--g G] [--brake KMH_PER_S] [--pre-event S] RECORDING...: the events the
 // viewer marks (G spikes, hard brakings, an event recording's trigger) as CSV.
+#include <QDir>
+#include <QFile>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/follows_on.h"
 #include "mp4parse/telemetry_events.h"
 #include "mp4parse/text_fields.h"
 #include "tools/cli/cli_commands.h"
@@ -68,7 +71,9 @@ int RunEvents(const std::vector<std::string>& args) {
     LoadedRecording rec;
     if (const int status = LoadRecording(recording, "", rec); status != ExitOk) return status;
     const TelemetryTrack& t = *rec.track;
-    const bool eventRecording = IsEventRecordingName(std::filesystem::path(recording).filename().string());
+    const bool eventRecording =
+        IsTriggeredRecording(QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(recording.c_str()))),
+                             IsEventRecordingName(std::filesystem::path(recording).filename().string()));
     for (const TelemetryEvent& e : DetectEvents(t, t.sampleCount, thresholds, eventRecording)) {
       std::string time = CameraClockAt(t, t.sampleCount, e.sample);
       // Without a clock in the recording: seconds from its start.

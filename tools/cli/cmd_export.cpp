@@ -126,9 +126,11 @@ void AddOtherChannels(ExportRange& range)
         const QString above = QFileInfo(parent.absolutePath()).absolutePath();
         if (!ParseFormName(recording.fileName(), {QFileInfo(above).fileName().toLower(), parent.dirName().toLower()}))
             continue;
+        // The folder above too when the recording's folder is named for its camera, or when the
+        // name needs the folder above to be read ("SavedClips/<event>/").
         QStringList folders{recording.absolutePath()};
-        if (NamedForItsCamera(folders.front()))
-            folders << QFileInfo(folders.front()).absolutePath();
+        if (NamedForItsCamera(folders.front()) || !ParseFormName(recording.fileName(), {parent.dirName().toLower()}))
+            folders << above;
         for (const QString& folder : folders) {
             if (!walked.contains(folder))
                 walked.insert(folder, ScanCameraCard(folder));

@@ -267,6 +267,8 @@ std::string WriteOtherCard(int form, const std::string& folder, const std::strin
     case 1:
       Gps("DCIM/Movie/2023_0101_120000_0001F.MP4", PlanDrive(0, kCardClipSeconds, 35.681236, 139.767125), true);
       R("DCIM/Movie/2023_0101_120001_0001R.MP4");
+      F("DCIM/Movie/2023_0101_120012_0005F.MP4");
+      R("DCIM/Movie/2023_0101_120013_0005R.MP4");
       Gps("DCIM/Movie/2023_0101_120300_0002F.MP4", PlanDrive(3, kCardClipSeconds, 35.6841, 139.7712), false);
       R("DCIM/Movie/2023_0101_120301_0002R.MP4");
       Gps("DCIM/Movie/RO/2023_0101_120600_0003F.MP4", PlanDrive(6, kCardClipSeconds, -33.868820, -70.650000), true);
@@ -276,6 +278,8 @@ std::string WriteOtherCard(int form, const std::string& folder, const std::strin
     case 2:
       F("20230101_120000_NF.mp4");
       R("20230101_120001_NR.mp4");
+      F("20230101_120012_NF.mp4");
+      R("20230101_120013_NR.mp4");
       Text("20230101_120000_N.gps", NmeaText(PlanDrive(0, kCardClipSeconds, 40.712776, -74.005974), true, false));
       Text("20230101_120000_N.3gf", GRecords(kCardClipSeconds));
       F("20230101_120500_EF.mp4");
@@ -286,12 +290,16 @@ std::string WriteOtherCard(int form, const std::string& folder, const std::strin
     case 3:
       F("front_norm/2023_01_01_120000_00_F.MP4");
       R("rear_norm/2023_01_01_120001_00_R.MP4");
+      F("front_norm/2023_01_01_120012_00_F.MP4");
+      R("rear_norm/2023_01_01_120013_00_R.MP4");
       F("front_emer/2023_01_01_120500_02_F.MP4");
       R("rear_emer/2023_01_01_120500_02_R.MP4");
       break;
     case 4:
       F("cont_rec/REC_2023_01_01_12_00_00_F.MP4");
       R("cont_rec/REC_2023_01_01_12_00_01_R.MP4");
+      F("cont_rec/REC_2023_01_01_12_00_12_F.MP4");
+      R("cont_rec/REC_2023_01_01_12_00_13_R.MP4");
       F("evt_rec/EVT_2023_01_01_12_05_00_F.MP4");
       F("manual_rec/MAN_2023_01_01_12_10_00_F.MP4");
       F("parking_rec/PARK_2023_01_01_12_15_00_F.MP4");
@@ -299,6 +307,8 @@ std::string WriteOtherCard(int form, const std::string& folder, const std::strin
     case 5:
       F("Normal/Front/NO20230101-120000-000001F.MP4");
       R("Normal/Back/NO20230101-120001-000001B.MP4");
+      F("Normal/Front/NO20230101-120012-000004F.MP4");
+      R("Normal/Back/NO20230101-120013-000004B.MP4");
       F("Event/Front/EV20230101-120500-000002F.MP4");
       R("Event/Back/EV20230101-120500-000002B.MP4");
       F("Parking/Front/PA20230101-121000-000003F.MP4");
@@ -307,11 +317,16 @@ std::string WriteOtherCard(int form, const std::string& folder, const std::strin
       F("20230101_120000_0001_N_A.MP4");
       R("20230101_120001_0001_N_B.MP4");
       R("20230101_120000_0001_N_C.MP4");
+      F("20230101_120012_0003_N_A.MP4");
+      R("20230101_120013_0003_N_B.MP4");
+      R("20230101_120012_0003_N_C.MP4");
       F("20230101_120500_0002_E_A.MP4");
       break;
     case 7:
       F("230101_120000_001_FH.MP4");
       R("230101_120001_001_RH.MP4");
+      F("230101_120012_004_FH.MP4");
+      R("230101_120013_004_RH.MP4");
       F("EVENT/230101_120500_002_FH.MP4");
       break;
     case 8:
@@ -319,6 +334,10 @@ std::string WriteOtherCard(int form, const std::string& folder, const std::strin
       R("RecentClips/2023-01-01_12-00-00-back.mp4");
       R("RecentClips/2023-01-01_12-00-01-left_repeater.mp4");
       R("RecentClips/2023-01-01_12-00-01-right_repeater.mp4");
+      F("RecentClips/2023-01-01_12-00-12-front.mp4");
+      R("RecentClips/2023-01-01_12-00-12-back.mp4");
+      R("RecentClips/2023-01-01_12-00-13-left_repeater.mp4");
+      R("RecentClips/2023-01-01_12-00-13-right_repeater.mp4");
       F("SavedClips/2023-01-01_12-10-00/2023-01-01_12-09-00-front.mp4");
       Text("SavedClips/2023-01-01_12-10-00/event.json",
            "{\"timestamp\":\"2023-01-01T12:10:00\",\"city\":\"\",\"reason\":\"user_interaction_honk\"}\n");

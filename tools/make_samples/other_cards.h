@@ -4,6 +4,9 @@
 // the movie box or left to be found by a scan.
 //
 //   make_samples --other-cards FOLDER    one card per form in FOLDER/form1 ... FOLDER/form8
+//
+// Each card's first Normal moment is followed by a second one that starts where the first ends
+// (kCardClipSeconds later, every channel again): two recordings an export can run across.
 #pragma once
 
 #include <string>
