@@ -46,8 +46,7 @@ int LoadRecording(const std::string& recording, const std::string& sidecar, Load
     return ExitNoFile;
   }
   // A side-car named on the command line must be there and readable; the message names it, not
-  // the recording.
-  // It is looked at before anything is opened: a FIFO or a link is refused, never opened.
+  // the recording. It is looked at before anything is opened: a FIFO or a link is refused.
   if (!sidecar.empty()) {
     switch (SidecarStateOf(sidecar)) {
       case SidecarState::Usable: break;
