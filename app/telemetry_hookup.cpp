@@ -1,6 +1,8 @@
 // The telemetry display wired into the viewer; see telemetry_hookup.h.
 #include "app/telemetry_hookup.h"
 
+#include "mp4parse/civil_date.h"
+
 #include <QFrame>
 #include <QLabel>
 
@@ -104,13 +106,16 @@ QString TelemetryHookup::MarkerText(const TelemetryEvent& e) const
 
 void TelemetryHookup::ShowAt(const PlayPosition& at)
 {
-    if (!at.sampleIndex || !at.track)
-        return;
-    TelemetrySource source;
-    source.track = at.track;
-    source.lines = at.lines;
-    source.gpsSeen = at.gpsSeen;
-    display_->ShowSample(source, *at.sampleIndex, at.moveCursor, at.showG);
+    if (at.sampleIndex && at.track) {
+        TelemetrySource source;
+        source.track = at.track;
+        source.lines = at.lines;
+        source.gpsSeen = at.gpsSeen;
+        display_->ShowSample(source, *at.sampleIndex, at.moveCursor, at.showG);
+    }
+    // A recording without a camera clock in its telemetry shows the one of its name.
+    if (at.nameClock && at.sample.dateTime.empty())
+        display_->ShowNameClock(QString::fromStdString(SlashClockText(*at.nameClock)), at.showG);
 }
 
 QRect TelemetryHookup::GlobalRect() const

@@ -106,6 +106,18 @@ QByteArray ManifestJson(const ManifestInfo& info)
         }
         root.insert(QStringLiteral("channels"), channels);
     }
+    if (!info.sidecars.isEmpty()) {
+        QJsonArray sidecars;
+        for (const SourceRecord& s : info.sidecars) {
+            sidecars.append(QJsonObject{
+                {QStringLiteral("card_name"), s.cardName},
+                {QStringLiteral("path"), s.path},
+                {QStringLiteral("size"), double(s.size)},
+                {QStringLiteral("sha256"), QString::fromLatin1(s.sha256)},
+            });
+        }
+        root.insert(QStringLiteral("sidecars"), sidecars);
+    }
     if (info.haveGpsOffset)
         root.insert(QStringLiteral("camera_clock_minus_gps_utc_s"), double(info.clockMinusGpsUtc));
     else

@@ -37,6 +37,9 @@ struct ChannelRecord {
 
 struct ManifestInfo {
     QList<SourceRecord> sources;
+    QList<SourceRecord> sidecars;   // the side-cars telemetry.csv and track.gpx were read from;
+                                    // listed under "sidecars" (name, path, size, sha256) only when
+                                    // there are any
     QList<ChannelRecord> channels;  // listed under "channels" only when there are any
     QString inCamera, outCamera;    // "YYYY-MM-DDThh:mm:ss.fff" on the camera clock, empty when none
     std::int64_t durationUs = 0;

@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/follows_on.h"
 #include "mp4parse/load_telemetry.h"
+#include "mp4parse/nmea_sidecar.h"
 #include "mp4parse/sample_index.h"
 #include "telemetry_band/readout_band.h"
 
@@ -66,6 +68,7 @@ struct Source {
     std::int64_t offsetUs = 0;     // where it starts in the range's time line
     std::vector<std::string> lines;
     std::unique_ptr<TelemetryTrack> track;
+    std::optional<std::int64_t> clockStart;  // the camera clock of its start, from its name
 };
 
 Expected<Source, ExportError> OpenSource(const QString& path)
@@ -86,14 +89,17 @@ Expected<Source, ExportError> OpenSource(const QString& path)
     const AVStream* v = raw->streams[s.video];
     s.startUs = v->start_time == AV_NOPTS_VALUE ? 0 : av_rescale_q(v->start_time, v->time_base, kMicro);
     s.durationUs = raw->duration;
-    // The band's values come from the recording's own telemetry; a recording without any has
-    // a band of dashes.
+    // The band's values come from the recording's own telemetry (or another camera's side-car
+    // beside it); a recording without any has a band of dashes and the clock of its name.
+    if (const auto parsed = ParseRecordingName(path))
+        s.clockStart = parsed->start;
     s.track = std::make_unique<TelemetryTrack>();
     s.track->Clear();
     try {
         Mp4Parser parser;
         bool gpsSeen = false;
-        LoadTelemetry(name.toStdString(), std::string(), parser, s.lines, *s.track, gpsSeen);
+        LoadTelemetry(name.toStdString(), FindOtherSidecar(name.toStdString()), parser, s.lines, *s.track, gpsSeen,
+                      s.clockStart);
     } catch (...) {
         qCInfo(lcOverlay) << "no telemetry for the band in" << path;
         s.lines.clear();
@@ -353,7 +359,9 @@ Expected<void, ExportError> OverlayWriter::CopyRecording(Source& s)
         sample.Reset();
         if (index && *index >= 0 && *index < std::min<int>(s.track->sampleCount, int(TrackCapacity)))
             sample = s.track->samples[std::size_t(*index)];
-        band_.Paint(*picture, BandValuesOf(sample, mph_));
+        const std::optional<std::int64_t> nameClock =
+            s.clockStart ? std::optional<std::int64_t>(*s.clockStart + t / 1000000) : std::nullopt;
+        band_.Paint(*picture, BandValuesOf(sample, mph_, nameClock));
         // The clip starts with the picture shown at In, which may start a little before it; the
         // sound follows from the same moment.
         if (startUs_ < 0)

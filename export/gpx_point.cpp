@@ -52,12 +52,6 @@ bool Digits(std::string_view s, size_t at, size_t count, int low, int high, int&
   return v >= low && v <= high;
 }
 
-int DaysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 bool ToSeconds(int y, int mo, int d, int h, int mi, int s, int64_t& seconds) {
   if (d > DaysInMonth(y, mo)) return false;
   seconds = DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s;
@@ -139,7 +133,9 @@ std::string GpxClock::Next(std::string_view line, const TelemetrySample& sample)
   int64_t seconds = 0;
   int tenths = -1;
   const bool rmc = RmcUtc(line, seconds, tenths);
-  if (!rmc && !CameraClockSeconds(sample.dateTime, seconds)) {
+  // Another camera's fix carries the GPS's UTC beside the camera clock (same field layout).
+  const bool utc = rmc || CameraClockSeconds(sample.gpsUtc, seconds);
+  if (!utc && !CameraClockSeconds(sample.dateTime, seconds)) {
     haveSecond_ = false;
     return {};
   }
@@ -147,7 +143,7 @@ std::string GpxClock::Next(std::string_view line, const TelemetrySample& sample)
   haveSecond_ = true;
   second_ = seconds;
   const int shown = rmc && rmcTenths_ && tenths >= 0 ? tenths : std::min(run_, 9);
-  return rmc ? GpxTimeText(seconds, shown, true, 0) : GpxTimeText(seconds, shown, false, LocalOffsetAt(seconds));
+  return utc ? GpxTimeText(seconds, shown, true, 0) : GpxTimeText(seconds, shown, false, LocalOffsetAt(seconds));
 }
 
 }  // namespace korvane

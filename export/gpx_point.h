@@ -29,8 +29,9 @@ bool GpxPosition(const TelemetrySample& sample, std::string_view line, DataType 
 // False when the line holds no complete, valid RMC date and time.
 bool RmcUtc(std::string_view line, int64_t& seconds, int& tenths);
 
-// "YYYY/MM/DD hh:mm:ss" of the camera clock → the same moment as seconds of a UTC-like count
-// (the clock's fields taken as if they were UTC). False when it is not a complete valid time.
+// "YYYY/MM/DD hh:mm:ss" of the camera clock (or of a fix's GPS UTC, laid out alike) → the same
+// moment as seconds of a UTC-like count (the fields taken as if they were UTC). False when it is
+// not a complete valid time.
 bool CameraClockSeconds(std::string_view dateTime, int64_t& seconds);
 
 // The offset of this machine's time zone (TZ) from UTC at the camera clock time `clockSeconds`
@@ -41,9 +42,9 @@ int LocalOffsetAt(int64_t clockSeconds);
 // when `utc` is false; seconds are of the time written.
 std::string GpxTimeText(int64_t seconds, int tenths, bool utc, int offsetSeconds);
 
-// The times of a track's GPX points. A $GPRMC sentence gives the GPS's UTC date and time;
-// without one (the "$" and "GPS" forms) the camera clock is written with the offset of this
-// machine's time zone. Tenths come from the RMC time when the track's RMC times carry any, else
+// The times of a track's GPX points. A $GPRMC sentence, or another camera's fix (its sample's
+// gpsUtc), gives the GPS's UTC date and time, written with "Z"; without one (the "$" and "GPS"
+// forms) the camera clock is written with the offset of this machine's time zone. Tenths come from the RMC time when the track's RMC times carry any, else
 // from the sample's place among the samples of the same second (sample i stands for i tenths).
 class GpxClock {
  public:

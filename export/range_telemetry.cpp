@@ -1,5 +1,7 @@
 #include "export/range_telemetry.h"
 
+#include "core/follows_on.h"
+
 #include "export/export_log.h"
 #include "export/gpx_point.h"
 #include "export/movie_box.h"
@@ -10,9 +12,11 @@
 #include "mp4parse/telemetry_events.h"
 #include "mp4parse/text_fields.h"
 
+#include <QFile>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace korvane {
 
@@ -36,8 +40,14 @@ RangeTelemetry CutTelemetry(std::vector<ClipPiece>& pieces)
         std::vector<std::string> lines;
         auto track = std::make_unique<TelemetryTrack>();
         bool gpsSeen = false;
+        // The camera clock of the recording's start is its name's stamp.
+        std::optional<std::int64_t> clockStart;
+        if (const auto name = ParseRecordingName(QFile::decodeName(QByteArray::fromStdString(piece.path))))
+            clockStart = name->start;
+        part.sidecars = OtherSidecarFiles(piece.path);
         try {
-            part.type = LoadTelemetry(piece.path, FindOtherSidecar(piece.path), parser, lines, *track, gpsSeen);
+            part.type = LoadTelemetry(piece.path, part.sidecars.empty() ? std::string() : part.sidecars.front(), parser,
+                                      lines, *track, gpsSeen, clockStart);
         } catch (const MP4::BinaryStreamException&) {
             qCWarning(lcExport) << piece.path.c_str() << "telemetry cannot be read";
             part.type = DataTypeNone;
@@ -49,8 +59,10 @@ RangeTelemetry CutTelemetry(std::vector<ClipPiece>& pieces)
         const int from = std::min(piece.firstSample, filled);
         const int to = std::clamp(piece.endSample, from, filled);
         part.samples.assign(track->samples.begin() + from, track->samples.begin() + to);
-        if (part.type != DataTypeFixes && size_t(to) <= lines.size())
+        if (size_t(to) <= lines.size())
             part.lines.assign(lines.begin() + from, lines.begin() + to);
+        if (part.type != DataTypeFixes)
+            part.sidecars.clear();  // a side-car that gave nothing is no source of the range
         if (pi == 0) {
             out.type = part.type;
             out.inTextTrack = part.type == DataTypeSubtitle;
@@ -114,11 +126,14 @@ std::string RangeCsv(const RangeTelemetry& t)
                       " samples=" + std::to_string(lineCount) + " valid=" + std::to_string(valid) +
                       " speeds=" + std::to_string(speeds) + " max_speed=" + fields::FormatFixed(maxSpeed, 4) +
                       " max_g=" + fields::FormatFixed(maxG, 4) + "\n";
-    out += TelemetryCsvColumns(false);
+    bool utc = false;
+    for (const RangeTelemetryPart& p : t.parts)
+        utc = utc || HasGpsUtcColumn(p.type);
+    out += TelemetryCsvColumns(false, utc);
     size_t index = 0;
     for (const RangeTelemetryPart& p : t.parts)
         for (const TelemetrySample& s : p.samples)
-            out += TelemetryCsvRow(index++, s, false);
+            out += TelemetryCsvRow(index++, s, false, utc);
     return out;
 }
 
@@ -133,10 +148,12 @@ std::string RangeGpx(const RangeTelemetry& t)
 bool ClockMinusGpsUtc(const RangeTelemetry& t, std::int64_t& seconds)
 {
     for (const RangeTelemetryPart& p : t.parts) {
-        for (size_t i = 0; i < p.samples.size() && i < p.lines.size(); ++i) {
+        for (size_t i = 0; i < p.samples.size(); ++i) {
             std::int64_t utc = 0, clock = 0;
             int tenths = -1;
-            if (RmcUtc(p.lines[i], utc, tenths) && CameraClockSeconds(p.samples[i].dateTime, clock)) {
+            const bool haveUtc = (i < p.lines.size() && RmcUtc(p.lines[i], utc, tenths)) ||
+                                 CameraClockSeconds(p.samples[i].gpsUtc, utc);
+            if (haveUtc && CameraClockSeconds(p.samples[i].dateTime, clock)) {
                 seconds = clock - utc;
                 return true;
             }

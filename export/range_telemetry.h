@@ -24,6 +24,7 @@ struct RangeTelemetryPart {
     DataType type = DataTypeNone;
     std::vector<TelemetrySample> samples;  // the range's samples, in order
     std::vector<std::string> lines;        // their lines (the "$"/"GPS" forms: each line ten times)
+    std::vector<std::string> sidecars;     // the side-car files the telemetry was read from
 };
 
 struct RangeTelemetry {
@@ -39,11 +40,12 @@ RangeTelemetry CutTelemetry(std::vector<ClipPiece>& pieces);
 // telemetry.csv: the CLI's telemetry columns for every sample of the range, rows numbered on.
 std::string RangeCsv(const RangeTelemetry& t);
 
-// track.gpx: one track per recording of the range.
+// track.gpx: one track per recording of the range, one point per fix.
 std::string RangeGpx(const RangeTelemetry& t);
 
-// Camera clock minus GPS UTC in seconds, from the first sample of the range whose line carries
-// both ($GPRMC date and time, and the camera's clock). False when none does.
+// Camera clock minus GPS UTC in seconds, from the first sample of the range that carries both
+// (the camera's clock, and a $GPRMC date and time in its line or another camera's fix's GPS
+// UTC). False when none does.
 bool ClockMinusGpsUtc(const RangeTelemetry& t, std::int64_t& seconds);
 
 // The camera clock of the first sample of the range that carries one ("YYYY/MM/DD hh:mm:ss"),

@@ -153,6 +153,13 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
         for (const ClipPiece& p : plan.pieces)
             if (!digested.contains(QString::fromStdString(p.path)))
                 digested << QString::fromStdString(p.path);
+    // And the side-cars the telemetry of the range was read from.
+    QStringList sidecars;
+    for (const RangeTelemetryPart& part : telemetry.parts)
+        for (const std::string& file : part.sidecars)
+            if (const QString path = QString::fromStdString(file); !sidecars.contains(path) && !digested.contains(path))
+                sidecars << path;
+    digested << sidecars;
 
     std::int64_t durationUs = 0;
     for (const ClipPiece& p : pieces)
@@ -281,6 +288,11 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
             c.sources.append(sourceOf(piece));
         info.channels.append(c);
     }
+    for (const QString& path : sidecars) {
+        ClipPiece whole;
+        whole.path = path.toStdString();
+        info.sidecars.append(sourceOf(whole));
+    }
     if (inClock) {
         info.inCamera = ClockText(*inClock);
         info.outCamera = ClockText(inClock->addMSecs(durationUs / 1000));
@@ -307,6 +319,8 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
     for (const ChannelRecord& c : info.channels)
         for (const SourceRecord& s : c.sources)
             sumSource(s);
+    for (const SourceRecord& s : info.sidecars)
+        sumSource(s);
     for (const QString& name : outputs) {
         auto d = FileSha256(dir + QLatin1Char('/') + name, stopped);
         if (!d)

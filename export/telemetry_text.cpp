@@ -124,17 +124,34 @@ std::string GpxTrack(const std::string& name, const TelemetrySample* samples, si
   return out;
 }
 
-std::string TelemetryCsvColumns(bool mph) {
-  return mph ? "index,fix,latitude,longitude,speed_mph,g,g_text,date_time\n"
-             : "index,fix,latitude,longitude,speed_kmh,g,g_text,date_time\n";
+std::string TelemetryCsvColumns(bool mph, bool gpsUtc) {
+  std::string columns = mph ? "index,fix,latitude,longitude,speed_mph,g,g_text,date_time"
+                            : "index,fix,latitude,longitude,speed_kmh,g,g_text,date_time";
+  return columns + (gpsUtc ? ",gps_utc\n" : "\n");
 }
 
-std::string TelemetryCsvRow(size_t index, const TelemetrySample& s, bool mph) {
+namespace {
+
+// "YYYY/MM/DD hh:mm:ss" -> "YYYY-MM-DDThh:mm:ssZ", "hh:mm:ss" -> "hh:mm:ssZ"; anything else as
+// the card gave it (escaped).
+std::string UtcField(const std::string& utc) {
+  if (utc.empty()) return {};
+  std::string out = utc;
+  if (out.size() == 19 && out[4] == '/' && out[7] == '/' && out[10] == ' ') {
+    out[4] = out[7] = '-';
+    out[10] = 'T';
+  }
+  return CsvField(EscapeCardText(out + "Z"));
+}
+
+}  // namespace
+
+std::string TelemetryCsvRow(size_t index, const TelemetrySample& s, bool mph, bool gpsUtc) {
   return std::to_string(index) + ',' + (s.fixValid ? '1' : '0') + ',' + FormatFixed(s.latitude, 7) + ',' +
          FormatFixed(s.longitude, 7) + ',' +
          (s.speedKmh == NoSpeed ? std::string() : FormatFixed(SpeedInUnit(s.speedKmh, mph), 4)) + ',' +
          FormatFixed(s.gForce, 4) + ',' + CsvField(EscapeCardText(s.gText)) + ',' + CsvField(EscapeCardText(s.dateTime)) +
-         '\n';
+         (gpsUtc ? ',' + UtcField(s.gpsUtc) : std::string()) + '\n';
 }
 
 }  // namespace korvane

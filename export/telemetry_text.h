@@ -24,9 +24,13 @@ std::string GpxDocumentEnd();
 std::string GpxTrack(const std::string& name, const TelemetrySample* samples, size_t count,
                      const std::vector<std::string>& lines, DataType type);
 
-// The CSV's column line and one row (`index` is the row's number).
-std::string TelemetryCsvColumns(bool mph);
-std::string TelemetryCsvRow(size_t index, const TelemetrySample& s, bool mph);
+// The CSV's column line and one row (`index` is the row's number). date_time is the camera
+// clock; with `gpsUtc` (tracks of other cameras' fixes, DataTypeFixes) a last column gps_utc
+// holds the fix's GPS UTC, "YYYY-MM-DDThh:mm:ssZ" ("hh:mm:ssZ" without a date; empty when none).
+std::string TelemetryCsvColumns(bool mph, bool gpsUtc = false);
+std::string TelemetryCsvRow(size_t index, const TelemetrySample& s, bool mph, bool gpsUtc = false);
+// Whether a track of `type` has the gps_utc column.
+inline bool HasGpsUtcColumn(DataType type) { return type == DataTypeFixes; }
 
 // A CSV field (RFC 4180): one holding a comma, a quote or a line break is quoted, quotes doubled.
 std::string CsvField(const std::string& text);

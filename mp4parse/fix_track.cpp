@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mp4parse/civil_date.h"
 #include "mp4parse/text_fields.h"
 
 namespace korvane {
 
 namespace {
 
+// The camera clock, then the GPS's UTC marked as such.
 std::string LineOf(const TelemetrySample& s) {
   std::string line = s.dateTime;
+  if (!s.gpsUtc.empty()) line += (line.empty() ? "UTC " : "  UTC ") + s.gpsUtc;
   if (s.fixValid) {
     line += (line.empty() ? "" : "  ");
     line += (s.latitude < 0 ? "S" : "N") + fields::FormatFixed(std::fabs(s.latitude), 6) + " " +
@@ -24,16 +27,18 @@ std::string LineOf(const TelemetrySample& s) {
 }  // namespace
 
 void FillFixTrack(const std::vector<GpsFix>& fixes, const std::vector<double>& gPerSecond,
-                  std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen) {
+                  std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen,
+                  std::optional<int64_t> clockStart) {
   track.Clear();
   lines.clear();
   const size_t seconds = std::min(std::max(fixes.size(), gPerSecond.size()), MaxFixes);
   for (size_t i = 0; i < seconds; ++i) {
     TelemetrySample s;
     s.speedKmh = NoSpeed;
+    if (clockStart) s.dateTime = SlashClockText(*clockStart + static_cast<int64_t>(i)).substr(0, MaxDateTime);
     if (i < fixes.size()) {
       const GpsFix& f = fixes[i];
-      s.dateTime = f.dateTime.substr(0, MaxDateTime);
+      s.gpsUtc = f.utc.substr(0, MaxDateTime);
       if (f.valid && PositionInRange(f.latitude, f.longitude)) {
         s.fixValid = 1;
         s.latitude = f.latitude;

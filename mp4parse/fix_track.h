@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,14 @@
 namespace korvane {
 
 // One fix as decoded: positions in decimal degrees with the hemisphere applied (south and west
-// negative), speed in km/h or NoSpeed, time "YYYY/MM/DD hh:mm:ss" (UTC as the receiver gives it;
-// empty or shorter when the source does not say it).
+// negative), speed in km/h or NoSpeed, the GPS's UTC "YYYY/MM/DD hh:mm:ss" as the receiver gives
+// it ("hh:mm:ss" without a date; empty when the source does not say it).
 struct GpsFix {
   bool valid = false;
   double latitude = 0;
   double longitude = 0;
   double speedKmh = NoSpeed;
-  std::string dateTime;
+  std::string utc;
 };
 
 // Fixes come once a second; a track sample stands for a tenth of a second, so each fix (and each
@@ -33,7 +34,11 @@ inline constexpr size_t MaxFixes = TrackCapacity / SamplesPerFix;
 // receive one readable line per sample, so that the sample at a moment of playback is found as
 // for the camera's other forms. Sets dataType DataTypeFixes and sampleCount to the samples
 // filled; gpsSeen is set when a fix is valid.
+// Second i's dateTime is the camera clock, `clockStart` (the camera clock of the recording's
+// start, seconds counted as if UTC: its name's stamp) plus i; empty when the start is not known.
+// The fix's own time is the GPS's UTC and goes into gpsUtc, never into the camera clock.
 void FillFixTrack(const std::vector<GpsFix>& fixes, const std::vector<double>& gPerSecond,
-                  std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen);
+                  std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen,
+                  std::optional<int64_t> clockStart = std::nullopt);
 
 }  // namespace korvane

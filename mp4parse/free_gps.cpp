@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "mp4parse/binary_stream.h"
+#include "mp4parse/civil_date.h"
 
 namespace korvane {
 
@@ -43,7 +44,8 @@ double FromDegreesMinutes(double v) {
 
 std::string DateTime(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, uint32_t second) {
   if (year < 2000) year += 2000;
-  if (year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+  if (year > 9999 || month > 12 || day > 31 || hour > 23 || minute > 59 || second > 59 ||
+      !ValidDateTime(int(year), int(month), int(day), int(hour), int(minute), int(second)))
     return {};
   char buf[24];
   std::snprintf(buf, sizeof buf, "%04u/%02u/%02u %02u:%02u:%02u", year, month, day, hour, minute, second);
@@ -112,7 +114,7 @@ bool DecodeFreeGpsBlock(std::string_view b, GpsFix& fix) {
   fix = GpsFix{};
   if (b.size() >= 0x7C && (b[0x3C] == 'A' || b[0x3C] == 'V') && b[0x3D] == 0 && Hemispheres(b[0x48], b[0x58])) {
     // doubles
-    fix.dateTime = DateTime(Le32(b, 0x70), Le32(b, 0x74), Le32(b, 0x78), Le32(b, 0x30), Le32(b, 0x34), Le32(b, 0x38));
+    fix.utc = DateTime(Le32(b, 0x70), Le32(b, 0x74), Le32(b, 0x78), Le32(b, 0x30), Le32(b, 0x34), Le32(b, 0x38));
     fix.valid = b[0x3C] == 'A';
     if (!fix.valid) return true;
     fix.latitude = FromDegreesMinutes(LeDouble(b, 0x40)) * (b[0x48] == 'S' ? -1 : 1);
@@ -124,7 +126,7 @@ bool DecodeFreeGpsBlock(std::string_view b, GpsFix& fix) {
   }
   const char status = b[0x48];
   if ((status != 'A' && status != 'V') || !Hemispheres(b[0x49], b[0x4A]) || b[0x4B] != 0) return false;
-  fix.dateTime = DateTime(Le32(b, 0x3C), Le32(b, 0x40), Le32(b, 0x44), Le32(b, 0x30), Le32(b, 0x34), Le32(b, 0x38));
+  fix.utc = DateTime(Le32(b, 0x3C), Le32(b, 0x40), Le32(b, 0x44), Le32(b, 0x30), Le32(b, 0x34), Le32(b, 0x38));
   fix.valid = status == 'A';
   if (!fix.valid) return true;
   double lat, lon, kmh;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "mp4parse/binary_stream.h"
 #include "mp4parse/free_gps.h"
 #include "mp4parse/nmea_sidecar.h"
+#include "mp4parse/sidecar_file.h"
 
 namespace korvane {
 
@@ -18,12 +18,8 @@ namespace {
 // lines kept; no final empty entry for a trailing line end). Reads at most MaxSidecarBytes and
 // keeps at most MaxKeptLines; `count` receives the number of lines read.
 std::vector<std::string> ReadSidecar(const std::string& file, uint64_t& count) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw MP4::BinaryStreamException(1);
-  std::string text(MaxSidecarBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) throw MP4::BinaryStreamException(1);
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::string text;
+  if (ReadSidecarBytes(file, MaxSidecarBytes, text) != SidecarState::Usable) throw MP4::BinaryStreamException(1);
   std::vector<std::string> out;
   count = 0;
   size_t at = 0;
@@ -46,9 +42,8 @@ std::vector<std::string> ReadSidecar(const std::string& file, uint64_t& count) {
 
 TelemetryLoadResult LoadTelemetryLines(const std::string& mp4Path, const std::string& sidecarPath,
                                        Mp4Parser& parser) {
-  std::error_code ec;
-  if (!sidecarPath.empty() && std::filesystem::exists(sidecarPath, ec)) {
-    if (!std::filesystem::is_regular_file(sidecarPath, ec)) throw MP4::BinaryStreamException(1);
+  // A side-car that is there but is no usable one (sidecar_file.h) is not read, and neither is the MP4.
+  if (SidecarStateOf(sidecarPath) != SidecarState::Missing) {
     uint64_t count = 0;
     std::vector<std::string> sidecar = ReadSidecar(sidecarPath, count);
     parser.dataType = DataTypeGps;
@@ -73,24 +68,11 @@ void DecodeByType(DataType type, const std::vector<std::string>& lines, Telemetr
 
 namespace {
 
-// "<path without extension>.3gf", when that is a regular file.
-std::string GRecordsBeside(const std::string& sidecarPath) {
-  const size_t dot = sidecarPath.rfind('.');
-  const size_t slash = sidecarPath.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::error_code ec;
-  for (const char* ext : {".3gf", ".3GF"}) {
-    const std::string g = sidecarPath.substr(0, dot) + ext;
-    if (std::filesystem::is_regular_file(g, ec)) return g;
-  }
-  return {};
-}
-
 // Another camera's side-car: its fixes (NMEA; else the recording's freeGPS blocks) and the
 // acceleration records beside it.
 DataType LoadOtherSidecar(OtherSidecar kind, const std::string& mp4Path, const std::string& sidecarPath,
                           std::string& bytes, std::vector<std::string>& lines, TelemetryTrack& track,
-                          bool& gpsSeen) {
+                          bool& gpsSeen, std::optional<int64_t> clockStart) {
   std::vector<GpsFix> fixes;
   std::vector<double> g;
   std::error_code ec;
@@ -102,7 +84,7 @@ DataType LoadOtherSidecar(OtherSidecar kind, const std::string& mp4Path, const s
     g = ParseGRecords(bytes);
     if (std::filesystem::is_regular_file(mp4Path, ec)) fixes = ReadFreeGps(mp4Path);
   }
-  FillFixTrack(fixes, g, lines, track, gpsSeen);
+  FillFixTrack(fixes, g, lines, track, gpsSeen, clockStart);
   return DataTypeFixes;
 }
 
@@ -126,30 +108,27 @@ bool IsOwnRecordingName(const std::string& path) {
 }  // namespace
 
 DataType LoadTelemetry(const std::string& mp4Path, const std::string& sidecarPath, Mp4Parser& parser,
-                       std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen) {
+                       std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen,
+                       std::optional<int64_t> clockStart) {
   std::error_code ec;
-  if (!sidecarPath.empty() && std::filesystem::is_regular_file(sidecarPath, ec)) {
-    // Only the head of a side-car named like another camera's is looked at here.
-    if (OtherSidecarKind(sidecarPath, "$G") != OtherSidecar::None) {
-      std::string head(64, '\0');
-      std::ifstream in(sidecarPath, std::ios::binary);
-      if (!in) throw MP4::BinaryStreamException(1);
-      in.read(head.data(), static_cast<std::streamsize>(head.size()));
-      head.resize(static_cast<size_t>(in.gcount()));
-      if (const OtherSidecar kind = OtherSidecarKind(sidecarPath, head); kind != OtherSidecar::None) {
-        std::string bytes = ReadBoundedFile(sidecarPath);
-        parser.Reset();
-        return LoadOtherSidecar(kind, mp4Path, sidecarPath, bytes, lines, track, gpsSeen);
-      }
+  // Only the head of a side-car named like another camera's is looked at here.
+  if (OtherSidecarKind(sidecarPath, "$G") != OtherSidecar::None &&
+      SidecarStateOf(sidecarPath) == SidecarState::Usable) {
+    std::string head;
+    if (ReadSidecarBytes(sidecarPath, 64, head) != SidecarState::Usable) throw MP4::BinaryStreamException(1);
+    if (const OtherSidecar kind = OtherSidecarKind(sidecarPath, head); kind != OtherSidecar::None) {
+      std::string bytes = ReadBoundedFile(sidecarPath);
+      parser.Reset();
+      return LoadOtherSidecar(kind, mp4Path, sidecarPath, bytes, lines, track, gpsSeen, clockStart);
     }
   }
   TelemetryLoadResult result = LoadTelemetryLines(mp4Path, sidecarPath, parser);
   // A recording with none of the camera's own forms may hold another camera's freeGPS blocks.
-  if (result.dataType == DataTypeNone && (sidecarPath.empty() || !std::filesystem::exists(sidecarPath, ec)) &&
+  if (result.dataType == DataTypeNone && SidecarStateOf(sidecarPath) == SidecarState::Missing &&
       std::filesystem::is_regular_file(mp4Path, ec)) {
     std::vector<GpsFix> fixes = ReadFreeGps(mp4Path, nullptr, !IsOwnRecordingName(mp4Path));
     if (!fixes.empty()) {
-      FillFixTrack(fixes, {}, lines, track, gpsSeen);
+      FillFixTrack(fixes, {}, lines, track, gpsSeen, clockStart);
       return DataTypeFixes;
     }
   }

@@ -8,6 +8,8 @@
 // template below, for a channel whose paths are std::string).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,11 @@ struct TelemetryLoadResult {
   uint64_t lineCount = 0;          // lines found, kept or not
 };
 
-// Steps 1 and 2 of a load: the side-car's lines (when a regular file exists at `sidecarPath`;
+// Steps 1 and 2 of a load: the side-car's lines (when something exists at `sidecarPath`;
 // `sidecarPath` may be empty) as DataTypeGps without opening the MP4, else Mp4Parser::Load.
 // Leaves the lines in `parser.lines` as well. Throws MP4::BinaryStreamException(1) when an
-// existing MP4 or side-car cannot be opened.
+// existing MP4 cannot be opened, or the side-car is no usable one (a link, a FIFO, a folder:
+// sidecar_file.h) or cannot be read.
 TelemetryLoadResult LoadTelemetryLines(const std::string& mp4Path, const std::string& sidecarPath,
                                        Mp4Parser& parser);
 
@@ -40,8 +43,12 @@ TelemetryLoadResult LoadTelemetryLines(const std::string& mp4Path, const std::st
 // type.
 // On MP4::BinaryStreamException nothing is changed. On TelemetryConversionError (a bad G pair)
 // `lines` already hold the new lines and `track` what was decoded before the bad line.
+// `clockStart` is the camera clock of the recording's start (its name's stamp, seconds counted as
+// if UTC) for the forms whose fixes carry the GPS's UTC rather than the camera clock
+// (DataTypeFixes, see FillFixTrack); the callers know the recording's name, the loader does not.
 DataType LoadTelemetry(const std::string& mp4Path, const std::string& sidecarPath, Mp4Parser& parser,
-                       std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen);
+                       std::vector<std::string>& lines, TelemetryTrack& track, bool& gpsSeen,
+                       std::optional<int64_t> clockStart = std::nullopt);
 
 // Decodes `lines` into `track` as LoadTelemetry does for `type` (without storing the type).
 void DecodeByType(DataType type, const std::vector<std::string>& lines, TelemetryTrack& track,

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "mp4parse/binary_stream.h"
 #include "mp4parse/civil_date.h"
 #include "mp4parse/load_telemetry.h"
+#include "mp4parse/sidecar_file.h"
 #include "mp4parse/text_fields.h"
 
 namespace korvane {
@@ -54,13 +53,47 @@ bool Coordinate(std::string_view field, std::string_view hemisphere, bool longit
   return true;
 }
 
+// "hhmmss" of a time that exists (hours 0..23, minutes and seconds 0..59).
+bool ValidTime(std::string_view hhmmss) {
+  const int h = (hhmmss[0] - '0') * 10 + (hhmmss[1] - '0');
+  const int m = (hhmmss[2] - '0') * 10 + (hhmmss[3] - '0');
+  const int sec = (hhmmss[4] - '0') * 10 + (hhmmss[5] - '0');
+  return ValidDateTime(2000, 1, 1, h, m, sec);
+}
+
+// "YYYY/MM/DD" of an RMC date "ddmmyy" (years 2000..2099); empty when it is not a date that exists.
+std::string RmcDate(std::string_view ddmmyy) {
+  if (ddmmyy.size() != 6 || !AllDigits(ddmmyy, 6)) return {};
+  const int d = (ddmmyy[0] - '0') * 10 + (ddmmyy[1] - '0');
+  const int mo = (ddmmyy[2] - '0') * 10 + (ddmmyy[3] - '0');
+  const int y = 2000 + (ddmmyy[4] - '0') * 10 + (ddmmyy[5] - '0');
+  if (!ValidDateTime(y, mo, d, 0, 0, 0)) return {};
+  return "20" + std::string(ddmmyy.substr(4, 2)) + "/" + std::string(ddmmyy.substr(2, 2)) + "/" +
+         std::string(ddmmyy.substr(0, 2));
+}
+
+// A speed field: digits with at most one point and nothing else; anything else ("nan", "inf",
+// "-1", "1e999") is no speed.
+double Knots(std::string_view field) {
+  bool point = false, digit = false;
+  for (char c : field) {
+    if (c == '.' && !point) point = true;
+    else if (c >= '0' && c <= '9') digit = true;
+    else return -1;
+  }
+  if (!digit) return -1;
+  const double v = fields::ReadNumber(field);
+  return std::isfinite(v) ? v : -1;
+}
+
 std::string TimeText(std::string_view hhmmss) {
   return std::string(hhmmss.substr(0, 2)) + ":" + std::string(hhmmss.substr(2, 2)) + ":" +
          std::string(hhmmss.substr(4, 2));
 }
 
-// "YYYY/MM/DD" of unix milliseconds.
+// "YYYY/MM/DD" of unix milliseconds; empty past the year 9999.
 std::string DateOfMillis(long long ms) {
+  if (ms < 0 || ms >= 253402300800000LL) return {};
   const CivilDate date = CivilFromDays(ms / 86400000);
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", date.year % 10000, date.month, date.day);
@@ -125,7 +158,10 @@ std::vector<GpsFix> ParseNmeaText(std::string_view text, uint64_t* found) {
     const bool gga = kind == "GPGGA" || kind == "GNGGA";
     if (!rmc && !gga) continue;
     const std::vector<std::string_view> f = NmeaFields(body);
-    if (f.size() < (rmc ? 10u : 7u) || !AllDigits(f[1], 6)) continue;
+    if (f.size() < (rmc ? 10u : 7u) || !AllDigits(f[1], 6) || !ValidTime(f[1])) continue;
+    // A date that does not exist makes the whole sentence untrustworthy: it gives no fix.
+    const std::string rmcDate = rmc ? RmcDate(f[9]) : std::string();
+    if (rmc && !f[9].empty() && rmcDate.empty()) continue;
     const std::string time(f[1].substr(0, 6));
     if (!open || time != cur.time) {
       close();
@@ -142,13 +178,8 @@ std::vector<GpsFix> ParseNmeaText(std::string_view text, uint64_t* found) {
       cur.fix.latitude = position ? lat : 0;
       cur.fix.longitude = position ? lon : 0;
       cur.fix.speedKmh = NoSpeed;
-      if (!f[7].empty()) {
-        const double knots = fields::ReadNumber(f[7]);
-        if (knots >= 0 && std::isfinite(knots)) cur.fix.speedKmh = knots * KnotsToKmh;
-      }
-      if (AllDigits(f[9], 6) && f[9].size() == 6)
-        lastDate = "20" + std::string(f[9].substr(4, 2)) + "/" + std::string(f[9].substr(2, 2)) + "/" +
-                   std::string(f[9].substr(0, 2));
+      if (const double knots = Knots(f[7]); knots >= 0) cur.fix.speedKmh = knots * KnotsToKmh;
+      if (!rmcDate.empty()) lastDate = rmcDate;
     } else if (!cur.fromRmc) {
       double lat = 0, lon = 0;
       const bool position = Coordinate(f[2], f[3], false, lat) && Coordinate(f[4], f[5], true, lon);
@@ -157,7 +188,7 @@ std::vector<GpsFix> ParseNmeaText(std::string_view text, uint64_t* found) {
       cur.fix.longitude = position ? lon : 0;
     }
     const std::string date = !lastDate.empty() ? lastDate : millis >= 0 ? DateOfMillis(millis) : std::string();
-    cur.fix.dateTime = date.empty() ? TimeText(time) : date + " " + TimeText(time);
+    cur.fix.utc = date.empty() ? TimeText(time) : date + " " + TimeText(time);
   }
   close();
   if (found) *found = taken;
@@ -179,12 +210,8 @@ std::vector<double> ParseGRecords(std::string_view bytes) {
 }
 
 std::string ReadBoundedFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MP4::BinaryStreamException(1);
-  std::string bytes(MaxSidecarBytes, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) throw MP4::BinaryStreamException(1);
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  std::string bytes;
+  if (ReadSidecarBytes(path, MaxSidecarBytes, bytes) != SidecarState::Usable) throw MP4::BinaryStreamException(1);
   return bytes;
 }
 
@@ -204,24 +231,43 @@ OtherSidecar OtherSidecarKind(const std::string& path, std::string_view head) {
   return OtherSidecar::None;
 }
 
+std::string GRecordsBeside(const std::string& sidecarPath) {
+  const size_t dot = sidecarPath.rfind('.');
+  const size_t slash = sidecarPath.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  for (const char* ext : {".3gf", ".3GF"}) {
+    const std::string g = sidecarPath.substr(0, dot) + ext;
+    if (SidecarStateOf(g) == SidecarState::Usable) return g;
+  }
+  return {};
+}
+
 std::string FindOtherSidecar(const std::string& recordingPath) {
   const size_t dot = recordingPath.rfind('.');
   const size_t slash = recordingPath.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0) return {};
   const std::string stem = recordingPath.substr(0, dot);
-  std::error_code ec;
   for (const char* ext : {".gps", ".GPS", ".nmea", ".NMEA", ".3gf", ".3GF"}) {
     for (const std::string& s : {stem, stem.substr(0, stem.size() - 1)}) {
       const std::string path = s + ext;
-      if (!std::filesystem::is_regular_file(path, ec)) continue;
-      std::ifstream in(path, std::ios::binary);
-      std::string head(64, '\0');
-      in.read(head.data(), static_cast<std::streamsize>(head.size()));
-      head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+      std::string head;
+      if (ReadSidecarBytes(path, 64, head) != SidecarState::Usable) continue;
       if (OtherSidecarKind(path, head) != OtherSidecar::None) return path;
     }
   }
   return {};
+}
+
+std::vector<std::string> OtherSidecarFiles(const std::string& recordingPath) {
+  std::vector<std::string> out;
+  const std::string sidecar = FindOtherSidecar(recordingPath);
+  if (sidecar.empty()) return out;
+  out.push_back(sidecar);
+  std::string head;
+  ReadSidecarBytes(sidecar, 64, head);
+  if (OtherSidecarKind(sidecar, head) == OtherSidecar::Nmea)
+    if (std::string g = GRecordsBeside(sidecar); !g.empty()) out.push_back(std::move(g));
+  return out;
 }
 
 }  // namespace korvane

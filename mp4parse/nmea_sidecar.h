@@ -29,8 +29,8 @@ bool NmeaChecksumOk(std::string_view sentence);
 std::vector<double> ParseGRecords(std::string_view bytes);
 inline constexpr size_t GRecordBytes = 10;
 
-// The first MaxSidecarBytes of a file (throws MP4::BinaryStreamException(1) when it exists but
-// cannot be read; empty when it does not exist).
+// The first MaxSidecarBytes of a side-car (throws MP4::BinaryStreamException(1) when it is
+// missing, cannot be read or is no usable side-car; see sidecar_file.h).
 std::string ReadBoundedFile(const std::string& path);
 
 // A side-car of another camera: ".gps" or ".nmea" (any case) whose first line starts with "[" or
@@ -40,7 +40,16 @@ OtherSidecar OtherSidecarKind(const std::string& path, std::string_view head);
 
 // Another camera's side-car beside a recording, for tools that are given the recording alone:
 // "<stem>" or "<stem without its channel letter>" with ".gps"/".nmea" (as OtherSidecarKind takes
-// them, any case) before ".3gf"; empty when there is none.
+// them, any case) before ".3gf"; empty when there is none. Only usable side-cars count
+// (sidecar_file.h): a link of such a name is passed over.
 std::string FindOtherSidecar(const std::string& recordingPath);
+
+// The acceleration records beside an NMEA side-car: "<its path without extension>.3gf" (or
+// ".3GF") when that is a usable side-car; empty otherwise.
+std::string GRecordsBeside(const std::string& sidecarPath);
+
+// Every side-car a load of the recording alone reads: FindOtherSidecar's, and for an NMEA one the
+// acceleration records beside it; empty when there is none.
+std::vector<std::string> OtherSidecarFiles(const std::string& recordingPath);
 
 }  // namespace korvane

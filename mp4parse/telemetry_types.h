@@ -50,7 +50,9 @@ struct TelemetrySample {
   double speedKmh = 0;     // NoSpeed when the line had no speed
   double gForce = 0;
   std::string gText;       // "G:" and the value, at most MaxGText characters
-  std::string dateTime;    // "YYYY/MM/DD hh:mm:ss", at most MaxDateTime characters
+  std::string dateTime;    // "YYYY/MM/DD hh:mm:ss" of the camera clock, at most MaxDateTime characters
+  std::string gpsUtc;      // DataTypeFixes only: the GPS's UTC of the fix, "YYYY/MM/DD hh:mm:ss" (or
+                           // "hh:mm:ss" when the source gives no date); empty when none
 
   void Reset() {
     *this = TelemetrySample{};

@@ -1,6 +1,8 @@
 // N and Shift+N across the recordings of a group; see event_jump.h.
 #include "player/event_jump.h"
 
+#include "core/follows_on.h"
+
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -43,8 +45,10 @@ std::vector<TelemetryEvent> RecordingEvents(const RecordingLibrary& library, con
     std::vector<std::string> lines;
     bool gpsSeen = false;
     try {
+        const auto name = ParseRecordingName(ref.name);
         LoadTelemetry(EncodeFileNameBytes(mp4).toStdString(),
-                      EncodeFileNameBytes(library.SidecarPathOf(ref)).toStdString(), parser, lines, *track, gpsSeen);
+                      EncodeFileNameBytes(library.SidecarPathOf(ref)).toStdString(), parser, lines, *track, gpsSeen,
+                      name ? std::optional<std::int64_t>(name->start) : std::nullopt);
     } catch (const std::exception& e) {
         qCWarning(lcPlayer) << "events of" << mp4 << "could not be read:" << e.what();
         return {};

@@ -1,5 +1,7 @@
 #include "player/playback_controller.h"
 
+#include "core/follows_on.h"
+
 #include <QAction>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -350,6 +352,8 @@ void PlaybackController::ShowTelemetryAt(std::int64_t tenths, bool seek, bool cu
     at.moveCursor = cursor;
     at.showG = g;
     at.followMap = map;
+    if (const auto name = ParseRecordingName(c.ref.name))
+        at.nameClock = name->start + tenths / 10;
     emit telemetryPosition(at);
 }
 

@@ -59,6 +59,8 @@ struct PlayPosition {
     bool moveCursor = false;
     bool showG = false;
     bool followMap = false;
+    std::optional<qint64> nameClock;          // the camera clock here by the recording's name (its
+                                              // stamp plus the position, seconds counted as if UTC)
 };
 
 class PlaybackController : public QObject {

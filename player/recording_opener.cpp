@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "core/follows_on.h"
 #include "library/library_texts.h"
 #include "library/recording_library.h"
 #include "mp4parse/load_telemetry.h"
@@ -99,7 +100,7 @@ bool RecordingOpener::OpenRecording(const RecordingRef& ref)
     }
     channel.mediaPath = mp4;
     channel.sidecarPath = sidecar;
-    LoadChannelTelemetry(channel, gpsSeen_);
+    LoadChannelTelemetry(channel, ref.name, gpsSeen_);
     channel.ref = RecordingRef{};
     if (!LaunchKernel(channel, mp4)) {
         // The kernel refuses a path it would have to cut (it would name another file); without
@@ -116,12 +117,15 @@ bool RecordingOpener::OpenRecording(const RecordingRef& ref)
     return true;
 }
 
-void RecordingOpener::LoadChannelTelemetry(PlaybackChannel& channel, bool& gpsSeen)
+void RecordingOpener::LoadChannelTelemetry(PlaybackChannel& channel, const QString& name, bool& gpsSeen)
 {
     const QString& mp4 = channel.mediaPath;
+    std::optional<std::int64_t> clockStart;
+    if (const auto parsed = ParseRecordingName(name))
+        clockStart = parsed->start;
     try {
         LoadTelemetry(EncodeFileNameBytes(mp4).toStdString(), EncodeFileNameBytes(channel.sidecarPath).toStdString(),
-                      parser_, channel.lines, channel.track, gpsSeen);
+                      parser_, channel.lines, channel.track, gpsSeen, clockStart);
     } catch (const std::exception& e) {
         // A recording whose telemetry cannot be read still plays, without telemetry.
         qCWarning(lcPlayer) << "telemetry of" << mp4 << "could not be read:" << e.what();

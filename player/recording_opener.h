@@ -31,7 +31,8 @@ public:
     bool OpenRecording(const RecordingRef& ref);
     // Loads the telemetry of the channel's mediaPath and sidecarPath into its lines and track;
     // one that cannot be read leaves them empty. `gpsSeen` is set once a position is found.
-    void LoadChannelTelemetry(PlaybackChannel& channel, bool& gpsSeen);
+    // `name` is the recording's name on the card, whose stamp is the camera clock of its start.
+    void LoadChannelTelemetry(PlaybackChannel& channel, const QString& name, bool& gpsSeen);
     // Continuous play's prepared partner was loaded with a flag of its own; once it plays, what
     // it found counts as seen.
     void NoteGpsSeen(bool seen) { gpsSeen_ = gpsSeen_ || seen; }

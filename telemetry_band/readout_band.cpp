@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mp4parse/civil_date.h"
 #include "mp4parse/telemetry_events.h"
 
 namespace korvane {
 
-BandValues BandValuesOf(const TelemetrySample& sample, bool mph)
+BandValues BandValuesOf(const TelemetrySample& sample, bool mph, std::optional<std::int64_t> nameClock)
 {
     BandValues v;
     v.clock = QString::fromStdString(sample.dateTime);
+    if (v.clock.isEmpty() && nameClock)
+        v.clock = QString::fromStdString(SlashClockText(*nameClock));
     v.mph = mph;
     if (sample.speedKmh != NoSpeed && std::isfinite(sample.speedKmh) && sample.speedKmh >= 0)
         v.speedKmh = sample.speedKmh;

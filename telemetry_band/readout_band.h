@@ -6,6 +6,7 @@
 // QGuiApplication (an offscreen one will do) in the process.
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "mp4parse/telemetry_types.h"
@@ -22,8 +23,11 @@ struct BandValues {
 };
 
 // What the band shows for a sample: a position only with a fix, a speed only when the sample
-// has one.
-BandValues BandValuesOf(const TelemetrySample& sample, bool mph);
+// has one. The clock is the sample's; for a sample without one (a recording without telemetry)
+// `nameClock`, the camera clock at the picture from the recording's name (seconds counted as if
+// UTC), when known.
+BandValues BandValuesOf(const TelemetrySample& sample, bool mph,
+                        std::optional<std::int64_t> nameClock = std::nullopt);
 
 // The band's texts, left to right: clock, speed ("57 km/h", "-" without one), position
 // ("35.658580, 139.745440", dashes without a fix), G ("G 0.12").

@@ -217,6 +217,16 @@ void TelemetryDisplay::ShowReadout(const Readout& r)
     SetFixShown(r.fix);
 }
 
+void TelemetryDisplay::ShowNameClock(const QString& clock, bool showG)
+{
+    if (plTime_) {
+        const QString text = clock.isEmpty() ? QString() : QStringLiteral(" ") + clock;
+        if (plTime_->text() != text)
+            plTime_->setText(text);
+    }
+    UpdateSeekThumbLabel(showG);
+}
+
 void TelemetryDisplay::SetFixShown(bool fix)
 {
     if (plGPS_YES->isVisibleTo(plGPS) != fix)

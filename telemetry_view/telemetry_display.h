@@ -64,6 +64,10 @@ public:
     // clock overlay; the index is one of the track's samples.
     void ShowSample(const TelemetrySource& source, int index, bool moveCursor, bool showG);
     void ShowTelemetryAt(const TelemetrySource& source, std::int64_t positionTenths, bool moveCursor, bool showG);
+    // The clock overlay for a position whose sample says no camera clock (a recording without
+    // telemetry): `clock` ("YYYY/MM/DD hh:mm:ss", from the recording's name) as the read-outs
+    // would write it, with the thumb's copy following.
+    void ShowNameClock(const QString& clock, bool showG);
     // The no-fix state of the reset: NO SIGNAL, the pale GPS title and "  -".
     void ShowNoFix();
     void SetChartEnabled(bool enabled);

@@ -171,6 +171,12 @@ TEST(ReadoutBand, ShowsTheValuesOfTheSampleInTheUnitAsked)
     const QStringList dashes = BandTexts(BandValuesOf(none, false));
     EXPECT_EQ(dashes[1], QStringLiteral("- km/h"));
     EXPECT_EQ(dashes[3], QStringLiteral("G -"));
+    EXPECT_EQ(dashes[0], QStringLiteral("--/--/-- --:--:--"));
+    // A recording without a clock in its telemetry shows the one of its name; a sample's own
+    // clock wins.
+    const std::int64_t nameClock = 1672574402;  // 2023-01-01 12:00:02 on the camera clock
+    EXPECT_EQ(BandTexts(BandValuesOf(none, false, nameClock))[0], QStringLiteral("2023/01/01 12:00:02"));
+    EXPECT_EQ(BandTexts(BandValuesOf(s, false, nameClock))[0], QStringLiteral("2024/01/05 12:00:13"));
     EXPECT_EQ(BandHeight(240) % 2, 0);
     EXPECT_EQ(BandHeight(1080), 78);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "mp4parse/civil_date.h"
 #include "mp4parse/free_gps.h"
 #include "mp4parse/load_telemetry.h"
 #include "mp4parse/nmea_sidecar.h"
@@ -351,7 +352,10 @@ TEST_F(OtherCards, NmeaSidecarsAndAccelerationRecords) {
     std::vector<std::string> lines;
     auto track = std::make_unique<TelemetryTrack>();
     bool gpsSeen = false;
-    ASSERT_EQ(LoadTelemetry(card + "/" + side.recording, card + "/" + side.sidecar, parser, lines, *track, gpsSeen),
+    // The name's stamp is the camera clock of the start; the generator's receiver says the same time.
+    const int64_t clockStart = DaysFromCivil(2023, 1, 1) * 86400 + 12 * 3600 + side.minute * 60;
+    ASSERT_EQ(LoadTelemetry(card + "/" + side.recording, card + "/" + side.sidecar, parser, lines, *track, gpsSeen,
+                            clockStart),
               DataTypeFixes);
     ASSERT_EQ(track->sampleCount, kCardClipSeconds * 10);
     EXPECT_EQ(track->validCount, kCardClipSeconds - 1);
@@ -361,6 +365,7 @@ TEST_F(OtherCards, NmeaSidecarsAndAccelerationRecords) {
       char expectTime[32];
       std::snprintf(expectTime, sizeof expectTime, "2023/01/01 12:%02d:%02d", side.minute, i);
       EXPECT_EQ(s.dateTime, expectTime);
+      EXPECT_EQ(s.gpsUtc, plan[i].valid ? expectTime : s.gpsUtc) << i;
       if (plan[i].valid) {
         EXPECT_NEAR(s.latitude, plan[i].latitude, 1e-6) << i;
         EXPECT_NEAR(s.longitude, plan[i].longitude, 1e-6) << i;
@@ -447,6 +452,83 @@ TEST(OtherCameraSidecars, CoordinatesPastTheirRangesAreNoFix) {
         EXPECT_TRUE(PositionInRange(fixes[0].latitude, fixes[0].longitude)) << form;
       }
     }
+  }
+}
+
+// A sentence whose date or time does not exist gives no fix at all (its time would stand in the
+// GPX and the CSV); a real leap day does.
+TEST(OtherCameraSidecars, ImpossibleDatesAndTimesGiveNoFix) {
+  struct Case {
+    const char* time;
+    const char* date;
+    bool fix;
+  };
+  for (const Case& c : {Case{"120000.00", "010123", true}, Case{"235959.00", "291224", true},
+                        Case{"991399.00", "996199", false}, Case{"120000.00", "996199", false},
+                        Case{"991399.00", "010123", false}, Case{"240000.00", "010123", false},
+                        Case{"126000.00", "010123", false}, Case{"120060.00", "010123", false},
+                        Case{"120000.00", "290223", false}, Case{"120000.00", "310423", false},
+                        Case{"120000.00", "000123", false}, Case{"120000.00", "011323", false},
+                        Case{"120000.00", "01a123", false}}) {
+    SCOPED_TRACE(std::string(c.time) + " " + c.date);
+    const std::string rmc = std::string("$GPRMC,") + c.time + ",A,3539.12345,N,13944.12345,E,10.0,," + c.date + ",,,A";
+    const std::vector<GpsFix> fixes = ParseNmeaText(rmc + "\n");
+    ASSERT_EQ(fixes.size(), c.fix ? 1u : 0u);
+    if (c.fix) {
+      EXPECT_TRUE(fixes[0].valid);
+      EXPECT_EQ(fixes[0].utc.substr(0, 2), "20");
+    }
+    // The time of a GGA sentence is checked alike.
+    const std::string gga = std::string("$GPGGA,") + c.time + ",3539.12345,N,13944.12345,E,1,08,1.0,10.0,M,,M,,";
+    const bool timeExists = std::string(c.time) == "120000.00" || std::string(c.time) == "235959.00";
+    EXPECT_EQ(ParseNmeaText(gga + "\n").size(), timeExists ? 1u : 0u);
+  }
+}
+
+// A speed field that is no plain number ("nan", "inf", a sign, an exponent, letters) is no speed,
+// never 0 km/h; an empty one is none either, a plain one is taken.
+TEST(OtherCameraSidecars, SpeedsThatAreNoNumberAreNoSpeed) {
+  struct Case {
+    const char* knots;
+    double kmh;  // NoSpeed for none
+  };
+  for (const Case& c : {Case{"10.0", 18.52}, Case{"0", 0.0}, Case{"0.5", 0.926}, Case{"", NoSpeed}, Case{"nan", NoSpeed},
+                        Case{"NaN", NoSpeed}, Case{"inf", NoSpeed}, Case{"-inf", NoSpeed}, Case{"infinity", NoSpeed},
+                        Case{"-1.0", NoSpeed}, Case{"1e999", NoSpeed}, Case{"1.2.3", NoSpeed}, Case{"12kn", NoSpeed},
+                        Case{".", NoSpeed}}) {
+    SCOPED_TRACE(c.knots);
+    const std::string rmc = std::string("$GPRMC,120000.00,A,3539.12345,N,13944.12345,E,") + c.knots + ",,010123,,,A\n";
+    const std::vector<GpsFix> fixes = ParseNmeaText(rmc);
+    ASSERT_EQ(fixes.size(), 1u);
+    EXPECT_TRUE(fixes[0].valid);
+    if (c.kmh == NoSpeed) {
+      EXPECT_EQ(fixes[0].speedKmh, NoSpeed);
+    } else {
+      EXPECT_NEAR(fixes[0].speedKmh, c.kmh, 1e-9);
+    }
+    // And the track the viewer, the CLI and the export read has no speed there either.
+    std::vector<std::string> lines;
+    auto track = std::make_unique<TelemetryTrack>();
+    bool seen = false;
+    FillFixTrack(fixes, {}, lines, *track, seen);
+    EXPECT_EQ(track->speedCount, c.kmh == NoSpeed ? 0 : 1);
+    if (c.kmh == NoSpeed) {
+      EXPECT_EQ(track->samples[0].speedKmh, NoSpeed);
+    }
+  }
+  // Positions that are not finite are no position.
+  GpsFix fix;
+  fix.valid = true;
+  fix.latitude = std::nan("");
+  fix.longitude = 139.0;
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    fix.latitude = bad;
+    std::vector<std::string> lines;
+    auto track = std::make_unique<TelemetryTrack>();
+    bool seen = false;
+    FillFixTrack({fix}, {}, lines, *track, seen);
+    EXPECT_EQ(track->samples[0].fixValid, 0);
+    EXPECT_FALSE(seen);
   }
 }
 

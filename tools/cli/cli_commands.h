@@ -6,10 +6,11 @@
 //     to stderr prefixed with "korvane-cli: ", return the exit status);
 //  2. declare it below;
 //  3. add a row to kCommands in main.cpp;
-//  4. when it needs Qt (or another large library), list the file in qt_commands in CMakeLists.txt,
-//     add a helper executable korvane-cli-<name> like korvane-cli-scan, and give the row
-//     run = nullptr: korvane-cli then starts the helper in its place (same arguments, output and
-//     exit status), so the other subcommands keep starting without loading Qt.
+//  4. when it needs more of Qt than Qt Core (or another large library), list the file in
+//     qt_commands in CMakeLists.txt, add a helper executable korvane-cli-<name> like
+//     korvane-cli-scan, and give the row run = nullptr: korvane-cli then starts the helper in its
+//     place (same arguments, output and exit status), so the other subcommands keep starting
+//     without loading Qt Gui, widgets or the media libraries.
 #pragma once
 
 #include <string>

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include <QFile>
+
+#include "core/follows_on.h"
 #include "export/telemetry_text.h"
 #include "mp4parse/binary_stream.h"
 #include "mp4parse/load_telemetry.h"
 #include "mp4parse/nmea_sidecar.h"
+#include "mp4parse/sidecar_file.h"
 #include "tools/cli/cli_commands.h"
 #include "tools/cli/mp4_shape.h"
 
@@ -30,6 +33,12 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+std::optional<int64_t> ClockStartOfName(const std::string& recording) {
+  if (const auto name = ParseRecordingName(QFile::decodeName(QByteArray::fromStdString(recording))))
+    return name->start;
+  return std::nullopt;
+}
+
 int LoadRecording(const std::string& recording, const std::string& sidecar, LoadedRecording& out) {
   std::error_code ec;
   if (!std::filesystem::exists(recording, ec)) {
@@ -37,17 +46,18 @@ int LoadRecording(const std::string& recording, const std::string& sidecar, Load
     return ExitNoFile;
   }
   // A side-car named on the command line must be there and readable; the message names it, not
-  // the recording.
+  // the recording. It is looked at before anything is opened: a FIFO or a link is refused.
   if (!sidecar.empty()) {
-    if (!std::filesystem::exists(sidecar, ec)) {
-      std::fprintf(stderr, "korvane-cli: %s: File open error (no such side-car file)\n", Printable(sidecar).c_str());
-      return ExitNoFile;
-    }
-    std::ifstream probe(sidecar, std::ios::binary);
-    if (!std::filesystem::is_regular_file(sidecar, ec) || !probe) {
-      std::fprintf(stderr, "korvane-cli: %s: File open error (side-car file cannot be read)\n",
-                   Printable(sidecar).c_str());
-      return ExitNoFile;
+    switch (SidecarStateOf(sidecar)) {
+      case SidecarState::Usable: break;
+      case SidecarState::Missing:
+        std::fprintf(stderr, "korvane-cli: %s: File open error (no such side-car file)\n", Printable(sidecar).c_str());
+        return ExitNoFile;
+      case SidecarState::NotUsable:
+      case SidecarState::Unreadable:
+        std::fprintf(stderr, "korvane-cli: %s: File open error (side-car file cannot be read)\n",
+                     Printable(sidecar).c_str());
+        return ExitNoFile;
     }
   }
   Mp4Parser parser;
@@ -56,7 +66,8 @@ int LoadRecording(const std::string& recording, const std::string& sidecar, Load
   // it; the recording itself is still checked below.
   const std::string beside = sidecar.empty() ? FindOtherSidecar(recording) : std::string();
   try {
-    out.dataType = LoadTelemetry(recording, sidecar.empty() ? beside : sidecar, parser, out.lines, *out.track, gpsSeen);
+    out.dataType = LoadTelemetry(recording, sidecar.empty() ? beside : sidecar, parser, out.lines, *out.track, gpsSeen,
+                                 ClockStartOfName(recording));
   } catch (const MP4::BinaryStreamException& e) {
     std::fprintf(stderr, "korvane-cli: %s: %s\n", Printable(sidecar.empty() ? recording : sidecar).c_str(), e.what());
     return ExitNoFile;

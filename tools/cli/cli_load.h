@@ -1,7 +1,9 @@
 // Loading a recording's telemetry for a subcommand, with the tool's error reporting.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,10 @@ struct LoadedRecording {
 // given side-car missing or not openable) or ExitBadData (a G pair that is not hexadecimal, or
 // a recording that is not a complete MP4 file).
 int LoadRecording(const std::string& recording, const std::string& sidecar, LoadedRecording& out);
+
+// The camera clock of a recording's start from its name (any form the viewer lists, the
+// folders above it included), seconds counted as if UTC; nothing for a name of no known form.
+std::optional<int64_t> ClockStartOfName(const std::string& recording);
 
 // Printable form of arbitrary bytes for a one-line message.
 std::string Printable(std::string_view text);

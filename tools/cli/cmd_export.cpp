@@ -28,6 +28,7 @@
 #include "export/clip_plan.h"
 #include "export/export_request.h"
 #include "core/camera_forms.h"
+#include "core/follows_on.h"
 #include "library/camera_moments.h"
 #include "platform/stop_signals.h"
 #include "tools/cli/cli_commands.h"
@@ -89,18 +90,13 @@ std::optional<TimeArg> ParseTime(const std::string& text)
     return std::nullopt;
 }
 
-// The camera clock at the start of a recording, from its name's 14-digit stamp.
+// The camera clock at the start of a recording: its name's stamp, in any form the viewer lists.
 std::optional<QDateTime> StartClock(const QString& path)
 {
-    static const QRegularExpression re(QStringLiteral("(\\d{14})\\.mp4$"), QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(QFileInfo(path).fileName());
-    if (!m.hasMatch())
+    const auto name = ParseRecordingName(path);
+    if (!name)
         return std::nullopt;
-    QDateTime t = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
-    if (!t.isValid())
-        return std::nullopt;
-    t.setTimeZone(QTimeZone::utc());
-    return t;
+    return QDateTime::fromSecsSinceEpoch(name->start, QTimeZone::utc());
 }
 
 // Whether a folder is named for the camera whose recordings it holds ("front_norm", "Front",

@@ -44,9 +44,10 @@ int RunTelemetry(const std::vector<std::string>& args) {
                     " valid=" + std::to_string(t.validCount) +
                     " speeds=" + std::to_string(t.speedCount) +
                     (mph ? " max_speed_mph=" : " max_speed=") + FormatFixed(SpeedInUnit(t.maxSpeed, mph), 4) + " max_g=" + FormatFixed(t.maxG, 4) + "\n";
-  out += TelemetryCsvColumns(mph);
+  const bool utc = HasGpsUtcColumn(rec.dataType);
+  out += TelemetryCsvColumns(mph, utc);
   const size_t rows = rec.FilledSamples();
-  for (size_t i = 0; i < rows; ++i) out += TelemetryCsvRow(i, t.samples[i], mph);
+  for (size_t i = 0; i < rows; ++i) out += TelemetryCsvRow(i, t.samples[i], mph, utc);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return FinishOutput() ? ExitOk : ExitNoFile;
 }
