@@ -251,10 +251,10 @@ std::string SmallFailingBlock() {
 INSTANTIATE_TEST_SUITE_P(
     Floods, SignatureFlood,
     testing::Values(
-        // a size that fits the box only from its first bytes
-        SignatureFloodCase{"sixteen_megabyte_boxes", std::string("\0\xff\xff\0freeGPS ", 12), 16u << 20},
-        // a size that never fits
-        SignatureFloodCase{"sizes_past_the_box", std::string("\0\xff\xff\0freeGPS ", 12), 8u << 20},
+        // a size (0xFFFF00) that never fits in boxes of 16,000,000 bytes
+        SignatureFloodCase{"sizes_past_the_box", std::string("\0\xff\xff\0freeGPS ", 12), 16'000'000u},
+        // the same size, fitting the box only from its first bytes
+        SignatureFloodCase{"one_size_fits", std::string("\0\xff\xff\0freeGPS ", 12), 16u << 20},
         // blocks that fit, one after the other, none of a known layout
         SignatureFloodCase{"small_blocks_that_fail", SmallFailingBlock(), 16u << 20}),
     [](const auto& info) { return std::string(info.param.name); });
