@@ -9,6 +9,7 @@
 #include "export/export_request.h"
 #include "export/movie_box.h"
 #include "export/range_telemetry.h"
+#include "platform/card_folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -54,17 +55,6 @@ bool FollowsOn(const QString& previous, const QString& next)
         return false;
     const qint64 minute1 = t1.toSecsSinceEpoch() / 60, minute2 = t2.toSecsSinceEpoch() / 60;
     return t2 > t1 && minute2 - minute1 == 1;
-}
-
-// The folder's canonical form, or empty when it does not exist.
-QString Canonical(const QString& path)
-{
-    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
-}
-
-bool Inside(const QString& folder, const QString& root)
-{
-    return !root.isEmpty() && (folder == root || folder.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')));
 }
 
 QString ClockText(const QDateTime& t)
@@ -144,18 +134,17 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
     }
     // The destination: an existing folder, resolved through links, outside the card's folder and
     // outside every folder a recording lies in.
-    const QString destination = Canonical(options.destination);
+    const QString destination = QFileInfo(options.destination).canonicalFilePath();
     if (destination.isEmpty() || !QFileInfo(destination).isDir() || !QFileInfo(destination).isWritable())
         return Unexpected(Failed(ExportFailure::Unwritable, options.destination + QStringLiteral(": not a writable folder")));
-    QStringList cardFolders{Canonical(options.cardFolder)};
+    QStringList cardFolders{options.cardFolder};
     for (const QString& s : sources + channelFiles)
-        cardFolders << Canonical(QFileInfo(s).absolutePath());
+        cardFolders << QFileInfo(s).absolutePath();
+    cardFolders.removeAll(QString());
     cardFolders.removeDuplicates();
-    for (const QString& card : cardFolders) {
-        if (Inside(destination, card))
-            return Unexpected(Failed(ExportFailure::DestinationOnCard,
-                                     options.destination + QStringLiteral(": lies in the card's folder ") + card));
-    }
+    if (const QString card = CardFolderHolding(options.destination, cardFolders); !card.isEmpty())
+        return Unexpected(Failed(ExportFailure::DestinationOnCard,
+                                 options.destination + QStringLiteral(": lies in the card's folder ") + card));
 
     // The plan.
     std::vector<RecordingFrames> frames;
