@@ -3,9 +3,9 @@
 #include "datamgmt/datamgmt_log.h"
 #include "datamgmt/listed_files.h"
 #include "datamgmt/posix_files.h"
+#include "platform/card_folders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cerrno>
 
 namespace korvane {
@@ -55,13 +55,9 @@ DestinationReport CheckDestination(const QString& folder, std::uint64_t neededBy
         qCWarning(lcDataMgmt) << "backup destination:" << r.detail;
         return r;
     }
-    // Compared with links resolved, so no other spelling of the card's path gets through.
-    const QString realDest = QFileInfo(folder).canonicalFilePath();
-    const QString realCard = cardFolder.isEmpty() ? QString() : QFileInfo(cardFolder).canonicalFilePath();
-    if (!realCard.isEmpty()
-        && (realDest == realCard || realDest.startsWith(realCard.endsWith(QLatin1Char('/')) ? realCard : realCard + QLatin1Char('/')))) {
+    if (const QString card = CardFolderHolding(folder, {cardFolder}); !card.isEmpty()) {
         r.result = DestinationCheck::InsideCard;
-        r.detail = QStringLiteral("%1 lies inside the card folder %2").arg(folder, cardFolder);
+        r.detail = QStringLiteral("%1 lies inside the card folder %2").arg(folder, card);
         qCWarning(lcDataMgmt) << "backup destination:" << r.detail;
         return r;
     }

@@ -29,7 +29,7 @@ void ChooseDestination(BackupDestination& destination, const QString& chosenFold
 enum class DestinationCheck {
     Ok,
     NotAFolder,    // not an absolute path of an existing folder ("Error1")
-    InsideCard,    // the card folder itself or a folder inside it: nothing is written to a card
+    InsideCard,    // on the card (platform/card_folders.h): nothing is written to a card
     SpaceUnknown,  // its free space cannot be read ("Error2")
     TooSmall,      // fewer bytes available to the user than needed
 };

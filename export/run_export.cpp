@@ -10,6 +10,7 @@
 #include "export/movie_box.h"
 #include "export/range_telemetry.h"
 #include "core/follows_on.h"
+#include "platform/card_folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -31,15 +32,6 @@ ExportError Failed(ExportFailure kind, const QString& detail)
     return ExportError{kind, detail};
 }
 
-// The folder's canonical form, or empty when it does not exist.
-QString Canonical(const QString& path)
-{
-    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
-}
-
-bool Inside(const QString& folder, const QString& root)
-{
-    return !root.isEmpty() && (folder == root || folder.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')));
 }
 
 QString ClockText(const QDateTime& t)
@@ -111,18 +103,17 @@ Expected<ExportResult, ExportError> RunExport(const ExportRange& range, const Ex
     }
     // The destination: an existing folder, resolved through links, outside the card's folder and
     // outside every folder a recording lies in.
-    const QString destination = Canonical(options.destination);
+    const QString destination = QFileInfo(options.destination).canonicalFilePath();
     if (destination.isEmpty() || !QFileInfo(destination).isDir() || !QFileInfo(destination).isWritable())
         return Unexpected(Failed(ExportFailure::Unwritable, options.destination + QStringLiteral(": not a writable folder")));
-    QStringList cardFolders{Canonical(options.cardFolder)};
+    QStringList cardFolders{options.cardFolder};
     for (const QString& s : sources + channelFiles)
-        cardFolders << Canonical(QFileInfo(s).absolutePath());
+        cardFolders << QFileInfo(s).absolutePath();
+    cardFolders.removeAll(QString());
     cardFolders.removeDuplicates();
-    for (const QString& card : cardFolders) {
-        if (Inside(destination, card))
-            return Unexpected(Failed(ExportFailure::DestinationOnCard,
-                                     options.destination + QStringLiteral(": lies in the card's folder ") + card));
-    }
+    if (const QString card = CardFolderHolding(options.destination, cardFolders); !card.isEmpty())
+        return Unexpected(Failed(ExportFailure::DestinationOnCard,
+                                 options.destination + QStringLiteral(": lies in the card's folder ") + card));
 
     // The plan.
     std::vector<RecordingFrames> frames;

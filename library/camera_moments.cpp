@@ -238,26 +238,34 @@ void BuildMoments(QList<FormFile> files, CameraCard& card)
         return ra != rb ? ra < rb : a.path < b.path;
     });
     QList<CameraMoment> moments;
-    // Moments still open for pairing, by group, form and pair folder.
-    QHash<QString, QList<int>> open;
+    // Moments by group, form and pair folder, in the order they were made (so by start). A file
+    // joins the latest of them that lacks its channel, when that one started within kPairSeconds
+    // (older ones are further away still), else starts a moment of its own. Per channel, `taken`
+    // leads from a position whose moment has the channel to the next one down to look at, so
+    // that a second's thousands of moments are not looked at again for every file.
+    struct Open {
+        QList<int> moments;
+        QHash<QChar, QHash<qsizetype, qsizetype>> taken;
+    };
+    QHash<QString, Open> open;
     for (const FormFile& f : files) {
         const int group = GroupOfMode(f.name.mode);
         const QString key = QString::number(group) + QLatin1Char('|') + QString::number(int(f.name.form))
                             + QLatin1Char('|') + PairFolderOf(f);
-        QList<int>& candidates = open[key];
-        int best = -1;
-        qint64 bestGap = kPairSeconds + 1;
-        for (qsizetype k = candidates.size() - 1; k >= 0; --k) {
-            const CameraMoment& m = moments[candidates[k]];
-            const qint64 gap = f.name.start - m.start;
-            if (gap > kPairSeconds)
-                break;  // older moments are further away still
-            if (!m.channels.contains(f.name.channel) && gap < bestGap) {
-                best = candidates[k];
-                bestGap = gap;
-            }
+        Open& o = open[key];
+        QHash<qsizetype, qsizetype>& taken = o.taken[f.name.channel];
+        qsizetype at = o.moments.size() - 1;
+        QList<qsizetype> passed;
+        for (auto it = taken.constFind(at); it != taken.cend(); it = taken.constFind(at)) {
+            passed.append(at);
+            at = it.value();
         }
-        if (best < 0) {
+        for (qsizetype p : passed)
+            taken[p] = at;
+        int best = -1;
+        if (at >= 0 && f.name.start - moments[o.moments[at]].start <= kPairSeconds) {
+            best = o.moments[at];
+        } else {
             CameraMoment m;
             m.form = f.name.form;
             m.mode = f.name.mode;
@@ -265,8 +273,10 @@ void BuildMoments(QList<FormFile> files, CameraCard& card)
             m.pairFolder = PairFolderOf(f);
             best = int(moments.size());
             moments.append(m);
-            candidates.append(best);
+            at = o.moments.size();
+            o.moments.append(best);
         }
+        taken[at] = at - 1;
         CameraMoment& m = moments[best];
         m.channels.insert(f.name.channel, f.path);
         m.starts.insert(f.name.channel, f.name.start);

@@ -62,6 +62,16 @@ void LeafletMap::Activate()
         browser_->load(QUrl(PageUrl()));
 }
 
+QString LeafletMap::DoMapScript(const View& view, const MapAddresses& addresses, bool withControls,
+                                int initialMarkers)
+{
+    return QStringLiteral("korvane.doMap({center:[%1,%2],zoom:%3,mapType:%4,controls:%5,terrainUrl:%6,streetUrl:%7,"
+                          "markers:%8});")
+        .arg(Num(view.latitude), Num(view.longitude), QString::number(view.zoom), JsString(view.mapType),
+             withControls ? QStringLiteral("true") : QStringLiteral("false"), JsString(addresses.terrainTiles),
+             JsString(addresses.streetTiles), QString::number(initialMarkers));
+}
+
 void LeafletMap::OnLoadFinished(bool ok)
 {
     const bool ours = browser_ && browser_->url() == QUrl(PageUrl());
@@ -74,13 +84,8 @@ void LeafletMap::OnLoadFinished(bool ok)
         return;
     }
     // DoMap: build the map with its required properties before anything queued since Activate.
-    const QString opts = QStringLiteral("{center:[%1,%2],zoom:%3,mapType:%4,controls:%5,terrainUrl:%6,streetUrl:%7,markers:%8}")
-                             .arg(Num(view.latitude), Num(view.longitude)).arg(view.zoom)
-                             .arg(JsString(view.mapType), withControls_ ? QStringLiteral("true") : QStringLiteral("false"),
-                                  JsString(addresses_.terrainTiles), JsString(addresses_.streetTiles))
-                             .arg(initialMarkers_);
     FlushPoints();
-    pending_.prepend(QStringLiteral("korvane.doMap(%1);").arg(opts));
+    pending_.prepend(DoMapScript(view, addresses_, withControls_, initialMarkers_));
     pageReady_ = true;
     everReady_ = true;
     inFlight_ = false;

@@ -35,6 +35,9 @@ public:
                QObject* parent = nullptr);
 
     static QString PageUrl();
+    // The script that builds the map on its page: every value is put in in one pass, so that
+    // nothing in an address (a "%2F") is taken for a placeholder.
+    static QString DoMapScript(const View& view, const MapAddresses& addresses, bool withControls, int initialMarkers);
 
     View view;
     // Loads the page into the browser; what an earlier page held is forgotten.

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QFrame>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -89,20 +88,19 @@ MapView::MapView(QFrame* plMapBackground, const MapAddresses& addresses, QObject
     tmDummyH.setSingleShot(true);
     tmDummyH.setInterval(100);
 
-    network_ = new QNetworkAccessManager(this);
     QString detail;
     const int runtime = CheckBrowserRuntime(&detail);
     if (runtime < 0) {
         // The messages come after start-up has finished; the maps simply stay empty.
         QTimer::singleShot(0, this, [runtime, detail] { wbRouteCreateWebViewCompleted(runtime, detail); });
-        wbInternetChecker_ = new PageCheck(*network_, KorvaneUserAgent(QString()), this);
-        wbUpdateChecker_ = new PageCheck(*network_, KorvaneUserAgent(QString()), this);
+        wbInternetChecker_ = new PageCheck(KorvaneUserAgent(QString()), this);
+        wbUpdateChecker_ = new PageCheck(KorvaneUserAgent(QString()), this);
         return;
     }
     // PrepareBrowsers: one profile, one folder, for both map browsers and the checkers.
     profile_ = PrepareBrowsers();
-    wbInternetChecker_ = new PageCheck(*network_, profile_->httpUserAgent(), this);
-    wbUpdateChecker_ = new PageCheck(*network_, profile_->httpUserAgent(), this);
+    wbInternetChecker_ = new PageCheck(profile_->httpUserAgent(), this);
+    wbUpdateChecker_ = new PageCheck(profile_->httpUserAgent(), this);
     connect(wbInternetChecker_, &PageCheck::navigationCompleted, this, &MapView::wbInternetCheckerNavigationCompleted);
     connect(wbUpdateChecker_, &PageCheck::navigationCompleted, this, &MapView::wbUpdateCheckerNavigationCompleted);
     wbRoute_ = MakeBrowser(plMapRoute_, profile_, "wbRoute");

@@ -11,7 +11,6 @@
 #include "map/route_builder.h"
 
 class QFrame;
-class QNetworkAccessManager;
 class QPushButton;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -115,7 +114,6 @@ private:
     QWebEngineView* wbCaptial_ = nullptr;
     LeafletMap* gmMapRoute_ = nullptr;
     LeafletMap* gmMapCaptial_ = nullptr;
-    QNetworkAccessManager* network_ = nullptr;
     PageCheck* wbInternetChecker_ = nullptr;
     PageCheck* wbUpdateChecker_ = nullptr;
     bool activationPending_ = false;

@@ -1,17 +1,34 @@
 #include "map/page_check.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include "map/map_log.h"
 
 namespace korvane {
+namespace {
 
-PageCheck::PageCheck(QNetworkAccessManager& network, const QString& userAgent, QObject* parent)
-    : QObject(parent), network_(network), userAgent_(userAgent)
+bool CheckableUrl(const QUrl& url)
+{
+    return url.isValid() && !url.host().isEmpty()
+           && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// The value of header field `name` (lower case) in `lines`, empty when it is not there.
+QByteArray Field(const QList<QByteArray>& lines, const QByteArray& name)
+{
+    for (const QByteArray& line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+PageCheck::PageCheck(const QString& userAgent, QObject* parent) : QObject(parent), userAgent_(userAgent)
 {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, &PageCheck::DeadlinePassed);
@@ -19,93 +36,135 @@ PageCheck::PageCheck(QNetworkAccessManager& network, const QString& userAgent, Q
 
 PageCheck::~PageCheck()
 {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-    }
+    Drop();
 }
 
 void PageCheck::Navigate(const QString& address)
 {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-        reply_ = nullptr;
-    }
+    Drop();
     deadline_.stop();
     const QUrl url(address);
-    if (address.isEmpty() || !url.isValid() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    if (address.isEmpty() || !CheckableUrl(url)) {
         QTimer::singleShot(0, this, [this] { emit navigationCompleted(false, 0); });
         return;
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(timeoutMs);
-    reply_ = network_.get(request);
-    // Nothing of the page is kept: the answer's status is all a check needs.
-    reply_->setReadBufferSize(kBodyMax);
-    connect(reply_, &QNetworkReply::finished, this, &PageCheck::Finished);
-    connect(reply_, &QNetworkReply::readyRead, this, &PageCheck::BodyArrived);
-    // The transfer timeout only ends a silent server; one that trickles ends at the deadline.
+    redirects_ = 0;
+    // However slowly the server sends, the check ends here.
     deadline_.start(timeoutMs);
+    Request(url);
 }
 
-void PageCheck::BodyArrived()
+void PageCheck::Request(const QUrl& url)
 {
-    // The first bytes of the final answer's body: its status is known, the rest is not needed.
-    QNetworkReply* reply = reply_;
-    if (!reply)
+    Drop();
+    url_ = url;
+    header_.clear();
+    auto* socket = new QSslSocket(this);
+    socket_ = socket;
+    // What the socket may hold unread: the header's room and a little.
+    socket->setReadBufferSize(kHeaderMax + 1);
+    connect(socket, &QSslSocket::readyRead, this, &PageCheck::Arrived);
+    connect(socket, &QSslSocket::errorOccurred, this, &PageCheck::Broken);
+    connect(socket, &QSslSocket::disconnected, this, &PageCheck::Broken);
+    if (url.scheme() == QLatin1String("https")) {
+        connect(socket, &QSslSocket::encrypted, this, &PageCheck::Send);
+        socket->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+    } else {
+        connect(socket, &QSslSocket::connected, this, &PageCheck::Send);
+        socket->connectToHost(url.host(), quint16(url.port(80)));
+    }
+}
+
+void PageCheck::Send()
+{
+    if (!socket_)
         return;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    QByteArray target = url_.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty())
+        target = "/";
+    const QByteArray host = url_.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1();
+    socket_->write("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + userAgent_.toUtf8()
+                   + "\r\nAccept: */*\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
+}
+
+void PageCheck::Arrived()
+{
+    if (!socket_)
         return;
-    reply_ = nullptr;
-    deadline_.stop();
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-    const int code = status.toInt();
-    Report(code >= 200 && code < 300, code, QStringLiteral("HTTP status %1").arg(code), reply->url());
+    header_ += socket_->read(kHeaderMax + 1 - header_.size());
+    qsizetype end = header_.indexOf("\r\n\r\n");
+    if (end < 0)
+        end = header_.indexOf("\n\n");
+    if (end < 0 || end > kHeaderMax) {
+        if (header_.size() > kHeaderMax)
+            End(false, 0, QStringLiteral("an answer header longer than %1 bytes").arg(kHeaderMax));
+        return;
+    }
+    QList<QByteArray> lines = header_.left(end).replace("\r\n", "\n").split('\n');
+    const QList<QByteArray> statusLine = lines.value(0).split(' ');
+    bool ok = false;
+    const int status = statusLine.value(1).toInt(&ok);
+    if (!lines.value(0).startsWith("HTTP/1.") || !ok || status < 100 || status > 999) {
+        End(false, 0, QStringLiteral("not an HTTP answer"));
+        return;
+    }
+    lines.removeFirst();
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    const QByteArray location = Field(lines, "location");
+    if (!redirect || location.isEmpty()) {
+        End(status >= 200 && status < 300, status, QStringLiteral("HTTP status %1").arg(status));
+        return;
+    }
+    const QUrl next = url_.resolved(QUrl::fromEncoded(location));
+    if (++redirects_ > kRedirectsMax)
+        End(false, status, QStringLiteral("more than %1 redirects").arg(kRedirectsMax));
+    else if (!CheckableUrl(next) || (url_.scheme() == QLatin1String("https") && next.scheme() != url_.scheme()))
+        End(false, status, QStringLiteral("a redirect to %1 is not followed").arg(next.toString()));
+    else
+        Request(next);
+}
+
+void PageCheck::Broken()
+{
+    if (!socket_)
+        return;
+    // What arrived before the server closed may still hold the whole header.
+    if (socket_->bytesAvailable() > 0) {
+        Arrived();
+        if (!socket_)
+            return;
+    }
+    End(false, 0, socket_->errorString());
 }
 
 void PageCheck::DeadlinePassed()
 {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    if (!reply)
-        return;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-    Report(false, 0, QStringLiteral("no whole answer within %1 ms").arg(timeoutMs), reply->url());
+    if (socket_)
+        End(false, 0, QStringLiteral("no whole answer within %1 ms").arg(timeoutMs));
 }
 
-void PageCheck::Report(bool success, int status, const QString& failure, const QUrl& url)
+void PageCheck::Drop()
 {
+    if (!socket_)
+        return;
+    QSslSocket* socket = socket_;
+    socket_ = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void PageCheck::End(bool success, int status, const QString& failure)
+{
+    const QUrl url = url_;
+    Drop();
+    deadline_.stop();
     // A check repeated while offline fails the same way every time: said once.
     const QString outcome = success ? QString() : failure;
     if (!success && outcome != lastFailure_)
         qCInfo(lcMap) << "page check failed:" << url << status << outcome;
     lastFailure_ = outcome;
     emit navigationCompleted(success, status);
-}
-
-void PageCheck::Finished()
-{
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    if (!reply)
-        return;
-    deadline_.stop();
-    reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool success = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    Report(success, status, reply->errorString(), reply->url());
 }
 
 } // namespace korvane

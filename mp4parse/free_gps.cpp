@@ -155,8 +155,9 @@ bool DecodeFreeGpsBlock(std::string_view b, GpsFix& fix) {
   return true;
 }
 
-std::vector<GpsFix> ReadFreeGps(const std::string& path, bool* viaBox, bool scan) {
+std::vector<GpsFix> ReadFreeGps(const std::string& path, bool* viaBox, bool scan, FreeGpsScanCount* count) {
   if (viaBox) *viaBox = false;
+  if (count) *count = {};
   std::ifstream in(path, std::ios::binary);
   if (!in) throw MP4::BinaryStreamException(1);
   in.seekg(0, std::ios::end);
@@ -171,42 +172,68 @@ std::vector<GpsFix> ReadFreeGps(const std::string& path, bool* viaBox, bool scan
       std::string head;
       if (!ReadAt(in, b.start + b.header, 8, head)) continue;
       const uint64_t room = (b.size - b.header - 8) / 8;
-      const uint64_t count = std::min<uint64_t>({uint64_t{Be32(head, 4)}, room, uint64_t{MaxFixes}});
+      const uint64_t listed = std::min<uint64_t>({uint64_t{Be32(head, 4)}, room, uint64_t{MaxFixes}});
       std::string list;
-      if (!ReadAt(in, b.start + b.header + 8, static_cast<size_t>(count * 8), list)) continue;
+      if (!ReadAt(in, b.start + b.header + 8, static_cast<size_t>(listed * 8), list)) continue;
       if (viaBox) *viaBox = true;
-      for (uint64_t i = 0; i < count && out.size() < MaxFixes; ++i)
+      for (uint64_t i = 0; i < listed && out.size() < MaxFixes; ++i)
         TakeBlock(in, Be32(list, i * 8), Be32(list, i * 8 + 4), fileSize, out);
       return out;
     }
   }
+  if (!scan) return out;
   // Else a scan of the media data for the signature ("\0??\0freeGPS ").
+  FreeGpsScanCount seen;
+  bool spent = false;  // the file's budget of bytes or signatures is used up
   for (const Box& mdat : top) {
-    if (!scan || mdat.type != "mdat") continue;
+    if (spent || mdat.type != "mdat") continue;
     const uint64_t begin = mdat.start + mdat.header;
-    const uint64_t end = std::min(mdat.start + mdat.size, begin + MaxFreeGpsScan);
+    const uint64_t end = mdat.start + mdat.size;
     constexpr size_t kChunk = 1 << 20;
-    std::string chunk;
+    std::string chunk, block;
+    uint32_t boxCandidates = 0;
     uint64_t at = begin;
-    while (at + 12 <= end && out.size() < MaxFixes && (!out.empty() || at - begin < MaxFreeGpsFirstBlock)) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, end - at));
-      if (!ReadAt(in, at, want, chunk)) break;
-      size_t next = want > 11 ? want - 11 : want;  // keep a signature cut by the chunk's end
+    while (!spent && at + 12 <= end && out.size() < MaxFixes && (!out.empty() || at - begin < MaxFreeGpsFirstBlock)) {
+      const size_t want = static_cast<size_t>(std::min<uint64_t>({kChunk, end - at, MaxFreeGpsScan - seen.bytesRead}));
+      if (want < 12 || !ReadAt(in, at, want, chunk)) {
+        spent = want < 12;
+        break;
+      }
+      seen.bytesRead += want;
+      size_t next = want - 11;  // keep a signature cut by the chunk's end
       size_t p = 4;
       while (p + 8 <= chunk.size()) {
         p = chunk.find(kSignature, p, 8);
         if (p == std::string::npos) break;
+        // The signature cannot overlap itself: whatever follows, the next one starts past it.
         if (chunk[p - 4] != 0 || chunk[p - 1] != 0) {
-          ++p;
+          p += 8;
           continue;
         }
+        if (boxCandidates == MaxFreeGpsCandidatesPerBox || seen.candidates == MaxFreeGpsCandidates) {
+          spent = seen.candidates == MaxFreeGpsCandidates;
+          next = chunk.size();
+          at = end;  // nothing more of this box
+          break;
+        }
+        ++boxCandidates;
+        ++seen.candidates;
         const uint64_t blockAt = at + p - 4;
         const uint32_t size = Be32(chunk, p - 4);
-        TakeBlock(in, blockAt, std::min<uint64_t>(size, end - blockAt), fileSize, out);
-        if (size < MinFreeGpsBlock || blockAt + size > end) {
-          ++p;
+        if (size < MinFreeGpsBlock || size > end - blockAt) {
+          p += 8;
           continue;
         }
+        // The block from the chunk when it is there, else from the file, within the budget.
+        const size_t take = std::min<size_t>(size, MaxFreeGpsBlock);
+        GpsFix fix;
+        if (p - 4 + take <= chunk.size()) {
+          if (DecodeFreeGpsBlock(std::string_view(chunk).substr(p - 4, take), fix)) out.push_back(fix);
+        } else if (take <= MaxFreeGpsScan - seen.bytesRead) {
+          seen.bytesRead += take;
+          if (ReadAt(in, blockAt, take, block) && DecodeFreeGpsBlock(block, fix)) out.push_back(fix);
+        }
+        if (out.size() == MaxFixes) break;
         // Past the block; one that ends beyond the chunk moves the next read there.
         const uint64_t after = blockAt + size - at;
         if (after + 12 > chunk.size()) {
@@ -215,9 +242,10 @@ std::vector<GpsFix> ReadFreeGps(const std::string& path, bool* viaBox, bool scan
         }
         p = static_cast<size_t>(after) + 4;
       }
-      at += std::max<size_t>(next, 1);
+      if (at < end) at += std::max<size_t>(next, 1);
     }
   }
+  if (count) *count = seen;
   return out;
 }
 

@@ -12,9 +12,11 @@
 //              0x70.. year-2000, month, day.
 // Everything read is checked against the file: at most 64 top-level boxes and 256 boxes of the
 // movie box are looked at, at most MaxFixes blocks, each of at most
-// MaxFreeGpsBlock bytes, inside the file; the scan reads at most MaxFreeGpsScan bytes, and gives
-// up after MaxFreeGpsFirstBlock bytes without a block (cameras write the first one within the
-// first few megabytes).
+// MaxFreeGpsBlock bytes, inside the file. The scan reads at most MaxFreeGpsScan bytes in all (the
+// blocks it decodes included), gives up on a box after MaxFreeGpsFirstBlock bytes without a block
+// (cameras write the first one within the first few megabytes), and looks at no more than
+// MaxFreeGpsCandidatesPerBox signatures in a box and MaxFreeGpsCandidates in the file, whether
+// they decode or not; a signature whose size does not fit in its box is passed over whole.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,16 @@ inline constexpr uint32_t MinFreeGpsBlock = 0x5C;
 inline constexpr uint32_t MaxFreeGpsBlock = 0x10000;
 inline constexpr uint64_t MaxFreeGpsScan = 512ull << 20;
 inline constexpr uint64_t MaxFreeGpsFirstBlock = 20ull << 20;
+// A camera writes one block a second and MaxFixes are kept: a box or a file with many more
+// signatures than that is not a camera's.
+inline constexpr uint32_t MaxFreeGpsCandidatesPerBox = 1024;
+inline constexpr uint32_t MaxFreeGpsCandidates = 2048;
+
+// What a scan looked at: bytes read from the media data (blocks included) and signatures found.
+struct FreeGpsScanCount {
+  uint64_t bytesRead = 0;
+  uint32_t candidates = 0;
+};
 
 // One block (from its size field on) as a fix; false when it is no "freeGPS " block of a known
 // layout. A record without a fix ('V') is a fix that is not valid.
@@ -37,7 +49,9 @@ bool DecodeFreeGpsBlock(std::string_view block, GpsFix& fix);
 
 // The fixes of the blocks in the recording at `path`, in file order; empty when it has none.
 // `viaBox` (optional) tells whether a "gps " box listed them; without `scan` the media data is
-// not scanned. Throws MP4::BinaryStreamException(1) when the file exists but cannot be read.
-std::vector<GpsFix> ReadFreeGps(const std::string& path, bool* viaBox = nullptr, bool scan = true);
+// not scanned; `count` (optional) receives what the scan looked at. Throws
+// MP4::BinaryStreamException(1) when the file exists but cannot be read.
+std::vector<GpsFix> ReadFreeGps(const std::string& path, bool* viaBox = nullptr, bool scan = true,
+                                FreeGpsScanCount* count = nullptr);
 
 }  // namespace korvane

@@ -1,6 +1,6 @@
 #include "platform/bounded_read.h"
+#include "platform/file_name_bytes.h"
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +25,7 @@ QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 BoundedRead ReadSmallRegularFile(const QString& path, qint64 maxBytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodeFileNameBytes(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;

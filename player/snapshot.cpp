@@ -12,6 +12,7 @@
 
 #include "library/thumbnail_tool.h"
 #include "mp4parse/telemetry_events.h"
+#include "platform/card_folders.h"
 #include "platform/card_text.h"
 #include "player/frame_timing.h"
 #include "player/player_log.h"
@@ -47,25 +48,6 @@ QString FromUserDirs(const QString& configHome, const QString& home)
     return found;
 }
 
-// The path with its links resolved, also for a folder not made yet: the deepest part that
-// exists is resolved and the rest appended, so a link into the card is seen before anything
-// is created behind it.
-QString Canonical(const QString& path)
-{
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString existing = absolute;
-    QString rest;
-    while (!existing.isEmpty()) {
-        if (const QString canonical = QFileInfo(existing).canonicalFilePath(); !canonical.isEmpty())
-            return QDir::cleanPath(canonical + rest);
-        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            break;
-        rest = existing.mid(slash) + rest;
-        existing = slash == 0 ? (existing == QLatin1String("/") ? QString() : QStringLiteral("/")) : existing.left(slash);
-    }
-    return absolute;
-}
 } // namespace
 
 QString PicturesFolderFrom(const QString& environmentValue, const QString& configHome, const QString& home)
@@ -146,15 +128,7 @@ QMap<QString, QString> SnapshotTexts(const SnapshotRequest& request)
 
 bool InsideCard(const QString& folder, const QStringList& cardFolders)
 {
-    const QString target = Canonical(folder) + QLatin1Char('/');
-    for (const QString& card : cardFolders) {
-        if (card.isEmpty())
-            continue;
-        const QString root = Canonical(card);
-        if (target.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')))
-            return true;
-    }
-    return false;
+    return !CardFolderHolding(folder, cardFolders).isEmpty();
 }
 
 SnapshotTaker::SnapshotTaker(QObject* parent) : QObject(parent)

@@ -55,7 +55,8 @@ struct SnapshotRequest {
 // fix, Latitude, Longitude and (when known) Speed, and the camera's clock as Creation Time.
 QMap<QString, QString> SnapshotTexts(const SnapshotRequest& request);
 
-// True when `folder` is one of `cardFolders` or lies inside one (compared after resolving links).
+// True when `folder` is one of `cardFolders`, their card's top, or lies inside one (by identity,
+// see platform/card_folders.h).
 bool InsideCard(const QString& folder, const QStringList& cardFolders);
 
 // Takes snapshots one after the other; requests made while one is decoding wait their turn.

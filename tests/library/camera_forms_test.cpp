@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -219,6 +220,28 @@ TEST(CameraMoments, PairingStopsAtTwoSecondsGroupsAndEventFolders)
     EXPECT_EQ(card.event[1].mode, CameraMode::Saved);
     EXPECT_EQ(Channels(card.event[2]), QStringList({"F=2023-01-01_12-59-00-front.mp4"}));
     EXPECT_EQ(card.event[2].mode, CameraMode::Sentry);
+}
+
+// 50,000 recordings of one second in folders of their own, fronts and rears: every rear joins
+// a front, and the pairing does not look at every open moment for every file (a bound only a
+// runaway misses: the pairing used to take seconds).
+TEST(CameraMoments, FiftyThousandOfOneSecondPairInTime)
+{
+    QList<FormFile> files;
+    for (int i = 0; i < 50000; ++i) {
+        const QString path = QStringLiteral("d%1/20230101_120000_N%2.mp4").arg(i / 2, 5, 10, QLatin1Char('0')).arg(i % 2 ? 'R' : 'F');
+        files.append(FormFile{path, ParseFormName(path).value_or(FormName{}), 1});
+    }
+    CameraCard card;
+    QElapsedTimer timer;
+    timer.start();
+    BuildMoments(files, card);
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(card.normal.size(), 25000);
+    for (const CameraMoment& m : card.normal)
+        ASSERT_EQ(m.channels.keys(), QList<QChar>({QLatin1Char('F'), QLatin1Char('R')})) << m.CellName().toStdString();
+    // The latest front takes the first rear.
+    EXPECT_EQ(card.normal.last().channels.value(QLatin1Char('R')), "d00000/20230101_120000_NR.mp4");
 }
 
 namespace {

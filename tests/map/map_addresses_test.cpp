@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "map/leaflet_map.h"
 #include "map/map_addresses.h"
 
 using namespace korvane;
@@ -62,4 +63,22 @@ TEST(MapAddresses, UnusableValuesAreIgnored)
     EXPECT_EQ(a.terrainTiles, d.terrainTiles);
     EXPECT_EQ(a.streetTiles, d.streetTiles);
     EXPECT_TRUE(a.updateUrl.isEmpty());
+}
+
+// An address with escapes in it ("%2F") reaches the page as written: no value put into the
+// script is taken for one of its placeholders.
+TEST(MapAddresses, EscapesInAnAddressReachThePageAsWritten)
+{
+    MapAddresses addresses;
+    addresses.terrainTiles = QStringLiteral("https://tiles.example/a%2Fb/%1/{z}/{x}/{y}.png");
+    addresses.streetTiles = QStringLiteral("https://street.example/{z}/{x}/{y}.png?k=%2F%8");
+    LeafletMap::View view;
+    view.zoom = 12;
+    const QString script = LeafletMap::DoMapScript(view, addresses, true, 3);
+    EXPECT_TRUE(script.contains(QStringLiteral("terrainUrl:\"https://tiles.example/a%2Fb/%1/{z}/{x}/{y}.png\"")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("streetUrl:\"https://street.example/{z}/{x}/{y}.png?k=%2F%8\"")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral(",zoom:12,mapType:\"terrain\",controls:true,"))) << script.toStdString();
+    EXPECT_TRUE(script.endsWith(QStringLiteral(",markers:3});"))) << script.toStdString();
 }

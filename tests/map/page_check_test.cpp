@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTcpServer>
@@ -19,7 +18,7 @@ using namespace korvane;
 
 namespace {
 
-enum class Misbehaviour { EndlessBody, TrickledHeader, TrickledBody, Silent, Fine, NotFound };
+enum class Misbehaviour { EndlessBody, EndlessHeader, TrickledHeader, TrickledBody, Silent, Fine, NotFound };
 
 // Answers every connection the way it is told to.
 class BadServer : public QObject {
@@ -28,12 +27,17 @@ public:
     {
         server_.listen(QHostAddress::LocalHost);
         QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection())
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                ++connections;
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { Answer(s); });
+                QObject::connect(s, &QTcpSocket::disconnected, this, [this] { ++closed; });
+            }
         });
     }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/kova/connected/").arg(server_.serverPort()); }
     qint64 sent = 0;
+    int connections = 0;
+    int closed = 0;  // connections the client closed
 
 private:
     void Answer(QTcpSocket* s)
@@ -50,9 +54,10 @@ private:
         case Misbehaviour::NotFound:
             s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             break;
-        case Misbehaviour::EndlessBody: {
-            s->write(header);
-            const QByteArray chunk(64 * 1024, 'x');
+        case Misbehaviour::EndlessBody:
+        case Misbehaviour::EndlessHeader: {
+            s->write(how_ == Misbehaviour::EndlessBody ? header : QByteArray("HTTP/1.1 200 OK\r\nX-Long: "));
+            const QByteArray chunk(64 * 1024, how_ == Misbehaviour::EndlessBody ? 'x' : 'a');
             QObject::connect(s, &QTcpSocket::bytesWritten, s, [this, s, chunk] {
                 if (s->bytesToWrite() < chunk.size() && sent < (qint64(1) << 30)) {
                     s->write(chunk);
@@ -99,8 +104,7 @@ TEST_P(PageCheckAnswers, EndOnTheStatusOrAtTheDeadline)
 {
     const CheckCase& c = GetParam();
     BadServer server(c.how);
-    QNetworkAccessManager network;
-    PageCheck check(network, QStringLiteral("test"));
+    PageCheck check(QStringLiteral("test"));
     check.timeoutMs = 1500;
     QSignalSpy done(&check, &PageCheck::navigationCompleted);
     QElapsedTimer clock;
@@ -127,6 +131,28 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"trickled_header", Misbehaviour::TrickledHeader, false, 0},
                     CheckCase{"silent", Misbehaviour::Silent, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// A header without end: the check fails once the header passes its cap and lets go of the
+// connection (the server sees it closed and sends nothing more).
+TEST(PageCheckEndlessHeader, EndsAndClosesTheConnection)
+{
+    BadServer server(Misbehaviour::EndlessHeader);
+    PageCheck check(QStringLiteral("test"));
+    check.timeoutMs = 1500;
+    QSignalSpy done(&check, &PageCheck::navigationCompleted);
+    check.Navigate(server.Url());
+    ASSERT_TRUE(done.wait(8000));
+    EXPECT_FALSE(done.at(0).at(0).toBool());
+    EXPECT_EQ(done.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(server.connections, 1);
+    for (int i = 0; i < 60 && server.closed < server.connections; ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(server.closed, server.connections) << "still sending after " << server.sent << " bytes";
+    const qint64 sent = server.sent;
+    QTest::qWait(300);
+    EXPECT_EQ(server.sent, sent);
+}
 
 } // namespace
 

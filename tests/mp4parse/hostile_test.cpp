@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "fixtures.h"
+#include "mp4parse/free_gps.h"
 #include "mp4parse/load_telemetry.h"
 #include "mp4parse/mp4_parser.h"
 #include "run_process.h"
@@ -202,6 +203,61 @@ TEST(MetaBox, FfmpegMetaBeforeTheTracksKeepsTheTextTrack) {
   EXPECT_EQ(p.lines, text);
   EXPECT_EQ(p.trackNumber, 3);
 }
+
+// Media data made of nothing but freeGPS signatures that never decode: a recording without a
+// text track followed by three "mdat" boxes of `boxBytes` each, filled with `unit` over and over.
+struct SignatureFloodCase {
+  const char* name;
+  std::string unit;
+  size_t boxBytes;
+};
+
+std::string WriteSignatureFlood(const TempDir& dir, const SignatureFloodCase& c) {
+  w::Bytes file = Recording({});
+  w::Bytes payload(c.boxBytes);
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(c.unit[i % c.unit.size()]);
+  for (int box = 0; box < 3; ++box) w::Append(file, w::Box("mdat", payload));
+  const std::string path = dir.Path("flood.MP4");
+  w::WriteFile(path, file);
+  return path;
+}
+
+class SignatureFlood : public testing::TestWithParam<SignatureFloodCase> {};
+
+// Each byte of the media data is read at most once, the signatures looked at are capped, and
+// the tool ends with a recording without telemetry.
+TEST_P(SignatureFlood, ScanIsBoundedAndFindsNothing) {
+  TempDir dir;
+  const std::string path = WriteSignatureFlood(dir, GetParam());
+  FreeGpsScanCount count;
+  EXPECT_TRUE(ReadFreeGps(path, nullptr, true, &count).empty());
+  EXPECT_GT(count.candidates, 0u);
+  EXPECT_LE(count.candidates, MaxFreeGpsCandidates);
+  EXPECT_LE(count.bytesRead, 3 * GetParam().boxBytes);
+
+  const ProcessResult r = RunCli({"telemetry", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("# data_type=0", 0), 0u) << r.out.substr(0, 120);
+}
+
+// A block of 256 bytes (the signature wants a zero in the size's low byte) of zeros.
+std::string SmallFailingBlock() {
+  std::string unit(0x100, '\0');
+  unit[2] = 1;
+  unit.replace(4, 8, "freeGPS ");
+  return unit;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floods, SignatureFlood,
+    testing::Values(
+        // a size (0xFFFF00) that never fits in boxes of 16,000,000 bytes
+        SignatureFloodCase{"sizes_past_the_box", std::string("\0\xff\xff\0freeGPS ", 12), 16'000'000u},
+        // the same size, fitting the box only from its first bytes
+        SignatureFloodCase{"one_size_fits", std::string("\0\xff\xff\0freeGPS ", 12), 16u << 20},
+        // blocks that fit, one after the other, none of a known layout
+        SignatureFloodCase{"small_blocks_that_fail", SmallFailingBlock(), 16u << 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane::test

@@ -7,8 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/language_id.h"
@@ -40,6 +45,37 @@ CliRun Cli(const QStringList& args, const QString& folder, const QByteArray& lan
     r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     r.error = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// korvane-cli with arguments as bytes: its exit status and standard output.
+std::pair<int, std::string> CliBytes(const std::vector<QByteArray>& args)
+{
+    std::vector<QByteArray> all{QByteArray(KORVANE_CLI)};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (QByteArray& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {-1, {}};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -226,6 +262,34 @@ TEST(TextsCommand, MissingIniIsExitTwoWithOneLine)
     EXPECT_TRUE(r.lines.isEmpty());
     EXPECT_EQ(r.error.count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(r.error.contains(QLatin1String("none.ini")));
+}
+
+// The --ini path is taken as the bytes given: a name that is not UTF-8 reads its own file (not
+// the file its lossy spelling would name), and the path is printed escaped, on one line.
+TEST(TextsCommand, IniPathIsBytesAndPrintedEscaped)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    struct Case { QByteArray name; QByteArray printed; };
+    const Case cases[] = {
+        {"k\xff.ini", "k\\xFF.ini"},
+        {"a\x1b[31m\x07\nb.ini", "a\\x1B[31m\\x07\\nb.ini"},
+    };
+    // The lossy spelling of the first name, with other texts: never read.
+    Write(dir.filePath(QStringLiteral("k\uFFFD.ini")), "[0x409]\nMenu.File.Caption=Wrong\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed.toStdString());
+        const QByteArray path = folder + '/' + c.name;
+        FILE* f = std::fopen(path.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[0x409]\nMenu.File.Caption=Right\n", f);
+        std::fclose(f);
+        const auto [status, out] = CliBytes({"texts", "--lang", "0x409", "--ini", path});
+        ASSERT_EQ(status, 0);
+        const std::string first = out.substr(0, out.find('\n'));
+        EXPECT_EQ(first, ("# ini=" + folder + '/' + c.printed + " section=0x409").toStdString());
+        EXPECT_NE(out.find("\nMenu.File.Caption\tRight\n"), std::string::npos);
+    }
 }
 
 TEST(TextsCommand, BadArgumentsAreUsageErrors)

@@ -1,7 +1,9 @@
 // korvane-cli texts [--ini FILE] [--lang 0xNNN]: the viewer's whole text catalogue as the
 // viewer resolves it, so a translator sees what each screen will say.
-//   # ini=PATH section=0xNNN
+//   # ini=PATH section=0xNNN   (PATH escaped as text from the card)
 //   KEY<TAB>TEXT   (TEXT with \ \n \r \t escaped)
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include "platform/card_text.h"
+#include "platform/file_name_bytes.h"
 #include "platform/language_id.h"
 #include "tools/cli/cli_commands.h"
 #include "ui/text_catalogue.h"
@@ -56,17 +60,18 @@ int RunTexts(const std::vector<std::string>& args)
     }
     QString path;
     if (ini) {
-        const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(*ini)));
-        if (!info.exists() || info.isDir()) {
-            std::fprintf(stderr, "korvane-cli: no settings file '%s'\n", ini->c_str());
+        // The name as the bytes given: one that is not UTF-8 still names its own file.
+        struct stat st {};
+        if (ini->empty() || ::stat(ini->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "korvane-cli: no settings file '%s'\n", EscapeCardText(*ini).c_str());
             return ExitNoFile;
         }
-        path = info.absoluteFilePath();
+        path = QFileInfo(DecodeFileNameBytes(QByteArray::fromStdString(*ini))).absoluteFilePath();
     } else {
         path = FindSettingsFile(QDir::currentPath());
     }
     SetTextCatalogue(path, language);
-    std::printf("# ini=%s section=%s\n", path.toUtf8().constData(),
+    std::printf("# ini=%s section=%s\n", EscapeCardText(EncodeFileNameBytes(path).toStdString()).c_str(),
                 Catalogue().languageSection.toUtf8().constData());
     for (const auto& [key, text] : ResolvedCatalogue())
         std::printf("%s\t%s\n", key.toUtf8().constData(), EscapeCatalogueText(text).toUtf8().constData());
