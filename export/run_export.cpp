@@ -32,8 +32,6 @@ ExportError Failed(ExportFailure kind, const QString& detail)
     return ExportError{kind, detail};
 }
 
-}
-
 QString ClockText(const QDateTime& t)
 {
     return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

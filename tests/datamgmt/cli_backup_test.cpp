@@ -207,8 +207,9 @@ TEST(CliBackup, NamesThatAreNotUtf8AreCopiedAsTheirOwnBytes)
     }
     ASSERT_TRUE(copied.count(odd)) << "the recording whose name is not UTF-8 was not copied";
     EXPECT_EQ(copied[odd], std::string(6000, 'b'));
-    if (copied.count(decoy))
+    if (copied.count(decoy)) {
         EXPECT_EQ(copied[decoy], std::string(7000, 'c'));
+    }
 }
 
 } // namespace
