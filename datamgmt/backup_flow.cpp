@@ -72,7 +72,11 @@ void DataManagement::RunBackup()
             ui_.ShowInformation(ui_.Message(QStringLiteral("NoExternalDevice")));
             continue;
         }
-        const JobOutcome outcome = worker_.LastOutcome();
+        JobOutcome outcome = worker_.LastOutcome();
+        // A card whose walk was cut holds files in no list: every listed one copied is still
+        // not the whole card.
+        if (card.walkCut)
+            outcome.errors.push_back({QString(), WalkCutReason()});
         const QStringList missing = MissingFrom(backupFolder_, outcome.names, outcome.sourceSizes);
         if (missing.isEmpty() && outcome.errors.empty()) {
             qCInfo(lcDataMgmt) << "backup completed:" << backupFolder_;

@@ -7,11 +7,17 @@
 
 namespace korvane {
 
+QString WalkCutReason()
+{
+    return QStringLiteral("the card holds more than %1 entries: those beyond them were not looked at").arg(kMaxEntries);
+}
+
 CardRecordings CardFilesOf(const RecordingCatalogue& catalogue)
 {
     CardRecordings card;
     card.folder = catalogue.recordingFolder;
     card.listed = true;
+    card.walkCut = catalogue.walkCut;
     if (catalogue.moments.isEmpty()) {
         card.normalFiles = catalogue.normalFiles;
         card.eventFiles = catalogue.eventFiles;

@@ -19,6 +19,9 @@ struct CardRecordings {
     std::uint64_t normalTotalBytes = 0;
     std::uint64_t eventTotalBytes = 0;
     bool listed = false;                 // false: the folder could not be listed
+    // The walk stopped at its entry limit: the card holds files that are in no list, so neither
+    // a backup nor a clean of it can be complete.
+    bool walkCut = false;
 
     // Normal files first, then Event files: the order the jobs walk.
     QStringList AllNames() const { return normalFiles + eventFiles; }
@@ -28,6 +31,9 @@ struct CardRecordings {
 // The files of the card a catalogue shows (recordingFolder), from its scan: what the viewer's
 // Backup and Clean work on.
 CardRecordings CardFilesOf(const RecordingCatalogue& catalogue);
+
+// The job-wide error that makes a backup or a clean of a card whose walk was cut "not completed".
+QString WalkCutReason();
 
 // Scans `folder` as the viewer does when it opens it, then CardFilesOf.
 CardRecordings ScanCard(const QString& folder);

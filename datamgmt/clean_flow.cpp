@@ -37,7 +37,8 @@ void DataManagement::RunClean()
 
         // The lists as they stand now, before the viewer is reset, are what the job deletes and
         // what the verdict checks.
-        const QStringList names = host_.Catalogue().AllNames();
+        const CardRecordings listed = host_.Catalogue();
+        const QStringList names = listed.AllNames();
 
         host_.ShowPositionMap();
         host_.KillStaleEngines();
@@ -65,8 +66,10 @@ void DataManagement::RunClean()
             ui_.ShowInformation(ui_.Message(QStringLiteral("NoExternalDevice")));
             continue;
         }
-        const JobOutcome outcome = worker_.LastOutcome();
-        if (AnyListedFileIn(folder, names)) {
+        JobOutcome outcome = worker_.LastOutcome();
+        if (listed.walkCut)
+            outcome.errors.push_back({QString(), WalkCutReason()});
+        if (AnyListedFileIn(folder, names) || listed.walkCut) {
             qCWarning(lcDataMgmt) << "clean not completed: recordings remain in" << folder;
             ShowVerdict(ui_.Message(QStringLiteral("CleanupNotCompleted")), outcome);
             continue;

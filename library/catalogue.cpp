@@ -25,6 +25,7 @@ bool ScanCardInto(const QString& folder, RecordingCatalogue& catalogue)
 void TakeCameraCard(const CameraCard& card, RecordingCatalogue& catalogue)
 {
     catalogue.moments.clear();
+    catalogue.walkCut = card.truncated;
     for (int g : {kGroupNormal, kGroupEvent}) {
         QStringList& files = catalogue.Files(g);
         std::uint64_t& total = g == kGroupNormal ? catalogue.normalTotalBytes : catalogue.eventTotalBytes;

@@ -32,6 +32,8 @@ struct RecordingCatalogue {
     // Another camera's card (none of the names above found): its moments by their cell's name,
     // which is the moment's path relative to recordingFolder. Empty for the camera's own card.
     QHash<QString, CameraMoment> moments;
+    // The walk of another camera's card stopped at its entry limit: files beyond it are unknown.
+    bool walkCut = false;
 
     QStringList& Files(int group) { return group == kGroupNormal ? normalFiles : eventFiles; }
     QStringList& Shown(int group) { return group == kGroupNormal ? normalShown : eventShown; }

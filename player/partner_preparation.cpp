@@ -3,6 +3,7 @@
 #include "player/partner_preparation.h"
 
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "library/recording_library.h"
 #include "platform/child_process.h"
@@ -21,6 +22,7 @@ PartnerPreparation::PartnerPreparation(PlaybackController& player, RecordingLibr
                                        RecordingOpener& opener, QObject* parent)
     : QObject(parent), player_(player), library_(library), opener_(opener)
 {
+    connect(&telemetryRead_, &QFutureWatcher<LoadedTelemetry>::finished, this, &PartnerPreparation::TakeTelemetry);
 }
 
 void PartnerPreparation::Tick(std::int64_t positionTenths)
@@ -60,7 +62,8 @@ bool PartnerPreparation::Prepare(const RecordingRef& next)
     partner.sidecarPath = library_.SidecarPathOf(next);
     PlaybackController::ClearChannelTelemetry(partner);
     gpsSeen_ = false;
-    opener_.LoadChannelTelemetry(partner, next.name, gpsSeen_);
+    telemetryPending_ = true;
+    telemetryRead_.setFuture(QtConcurrent::run(ReadTelemetry, partner.mediaPath, partner.sidecarPath, next.name));
     if (!LaunchKernel(partner, mp4) || partner.startFailed) {
         PlaybackController::ClearChannelTelemetry(partner);
         return false;
@@ -70,10 +73,27 @@ bool PartnerPreparation::Prepare(const RecordingRef& next)
     return true;
 }
 
+void PartnerPreparation::TakeTelemetry()
+{
+    telemetryPending_ = false;
+    const LoadedTelemetry loaded = telemetryRead_.result();
+    PlaybackChannel& partner = *player_.Current()->partner;
+    // Released or prepared anew meanwhile: the result belongs to nobody.
+    if (partner.mediaPath != loaded.mediaPath || !partner.ref.IsValid())
+        return;
+    if (!loaded.failure.isEmpty())
+        qCWarning(lcPlayer) << "telemetry of" << loaded.mediaPath << "could not be read:" << loaded.failure;
+    partner.lines = loaded.lines;
+    partner.track = *loaded.track;
+    gpsSeen_ = loaded.gpsSeen;
+}
+
 bool PartnerPreparation::PreparedFor(const RecordingRef& next) const
 {
     const PlaybackChannel& partner = *player_.Current()->partner;
-    return next.IsValid() && prepared_ == next && partner.ref == next && partner.slot;
+    // A partner whose telemetry is still read is not taken: the switch opens the next recording
+    // the ordinary way instead (a read takes a moment; the partner is prepared seconds ahead).
+    return next.IsValid() && prepared_ == next && partner.ref == next && partner.slot && !telemetryPending_;
 }
 
 void PartnerPreparation::Taken()

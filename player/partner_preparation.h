@@ -1,17 +1,19 @@
 #pragma once
 // Continuous play's partner made ready ahead of time. While the current recording plays its last
 // seconds, the next recording of the grid is opened in the partner channel: its telemetry is
-// loaded and its kernel launched into the hidden partner panel, where it builds its graph and
-// holds its first frame. At the end of the current recording the controller then only has to
+// read on a worker thread and its kernel launched into the hidden partner panel, where it builds
+// its graph and holds its first frame. At the end of the current recording the controller then only has to
 // show the partner panel and start it.
 //
 // Nothing of this is seen until the switch: the partner's recording is not highlighted, its
 // telemetry reaches no display and a partner that fails says nothing (the switch then opens the
 // next recording the ordinary way, which reports it).
+#include <QFutureWatcher>
 #include <QObject>
 #include <cstdint>
 
 #include "library/recording_ref.h"
+#include "player/telemetry_load.h"
 
 namespace korvane {
 
@@ -31,7 +33,8 @@ public:
     // From the playback tick while playing: prepares the next recording once the current one has
     // at most kLeadTenths left. Each next recording is tried once while the current one plays.
     void Tick(std::int64_t positionTenths);
-    // True when the partner channel holds `next` with its kernel launched (ready or not).
+    // True when the partner channel holds `next` with its kernel launched (ready or not) and its
+    // telemetry arrived.
     bool PreparedFor(const RecordingRef& next) const;
     // The switch takes the prepared partner as the current channel; what its telemetry load
     // found now counts.
@@ -50,6 +53,7 @@ signals:
 
 private:
     bool Prepare(const RecordingRef& next);
+    void TakeTelemetry();
 
     PlaybackController& player_;
     RecordingLibrary& library_;
@@ -59,6 +63,8 @@ private:
     RecordingRef tried_;           // the last next recording tried, with the recording before it
     RecordingRef triedAfter_;
     bool gpsSeen_ = false;
+    QFutureWatcher<LoadedTelemetry> telemetryRead_;
+    bool telemetryPending_ = false;
 };
 
 } // namespace korvane

@@ -50,6 +50,10 @@ PlaybackController::PlaybackController(PlayerHost& host, TransportBar& buttons, 
     tmSystem_.setInterval(50);
     tmSystem_.setSingleShot(true);
     connect(&tmWaitReady_, &QTimer::timeout, this, &PlaybackController::tmWaitReadyTimer);
+    connect(opener_, &RecordingOpener::telemetryArrived, this, [this] {
+        if (awaitingTelemetry_)
+            tmWaitReadyTimer();
+    });
     connect(&tmSystem_, &QTimer::timeout, this, &PlaybackController::tmSystemTimer);
     connect(buttons_.tbPlay, &TransportButton::clicked, this, &PlaybackController::Play);
     connect(buttons_.tbPause, &TransportButton::clicked, this, &PlaybackController::Pause);
@@ -85,6 +89,7 @@ void PlaybackController::StartWaitReady()
 {
     waitStartedMs_ = QDateTime::currentMSecsSinceEpoch();
     stopWhenReady_ = false;
+    awaitingTelemetry_ = false;
     ++openCount_;
     tmWaitReady_.start(waitReadyLimitMs_);
 }
@@ -100,6 +105,11 @@ void PlaybackController::tmWaitReadyTimer()
     // Called when the kernel answers, when it ends, and when the whole wait has passed.
     const bool limitReached = !tmWaitReady_.isActive();
     if (ReadDuration(*currentChannel_)) {
+        // The kernel is ready; the recording starts once its telemetry has arrived too (its
+        // reading is bounded, so the wait is too: telemetryArrived comes back here).
+        awaitingTelemetry_ = opener_->TelemetryPendingFor(*currentChannel_);
+        if (awaitingTelemetry_)
+            return;
         tmWaitReady_.stop();
         StartPlayback();
         SetSeekEnabled(true);

@@ -189,6 +189,8 @@ private:
     QWidget* videoArea_ = nullptr;
     qint64 waitStartedMs_ = 0;
     bool stopWhenReady_ = false;   // a stop pressed while the current recording was being opened
+    // The kernel was ready before the recording's telemetry had arrived: it starts on its arrival.
+    bool awaitingTelemetry_ = false;
     PartnerPreparation* partner_ = nullptr;
     bool switchingToPrepared_ = false;   // the next StartPlayback shows a prepared partner
 

@@ -5,11 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include "core/follows_on.h"
 #include "library/library_texts.h"
 #include "library/recording_library.h"
-#include "mp4parse/load_telemetry.h"
 #include "platform/file_name_bytes.h"
 #include "player/partner_preparation.h"
 #include "player/playback_controller.h"
@@ -32,6 +31,7 @@ RecordingOpener::RecordingOpener(PlaybackController& player, RecordingLibrary& l
     connect(&tmFileRun_, &QTimer::timeout, this, &RecordingOpener::tmFileRunTimer);
     connect(&library_, &RecordingLibrary::recordingActivated, this, &RecordingOpener::RecordingActivated);
     connect(&library_, &RecordingLibrary::passFinished, this, &RecordingOpener::PassFinished);
+    connect(&telemetryRead_, &QFutureWatcher<LoadedTelemetry>::finished, this, &RecordingOpener::TakeTelemetry);
 }
 
 void RecordingOpener::RecordingActivated(const RecordingRef& ref)
@@ -100,7 +100,11 @@ bool RecordingOpener::OpenRecording(const RecordingRef& ref)
     }
     channel.mediaPath = mp4;
     channel.sidecarPath = sidecar;
-    LoadChannelTelemetry(channel, ref.name, gpsSeen_);
+    // The last recording's telemetry goes now; this one's arrives from a worker thread while the
+    // kernel starts.
+    channel.lines.clear();
+    channel.track.Clear();
+    StartTelemetryRead(channel, ref.name);
     channel.ref = RecordingRef{};
     if (!LaunchKernel(channel, mp4)) {
         // The kernel refuses a path it would have to cut (it would name another file); without
@@ -117,25 +121,29 @@ bool RecordingOpener::OpenRecording(const RecordingRef& ref)
     return true;
 }
 
-void RecordingOpener::LoadChannelTelemetry(PlaybackChannel& channel, const QString& name, bool& gpsSeen)
+void RecordingOpener::StartTelemetryRead(PlaybackChannel& channel, const QString& name)
 {
-    const QString& mp4 = channel.mediaPath;
-    std::optional<std::int64_t> clockStart;
-    if (const auto parsed = ParseRecordingName(name))
-        clockStart = parsed->start;
-    try {
-        LoadTelemetry(EncodeFileNameBytes(mp4).toStdString(), EncodeFileNameBytes(channel.sidecarPath).toStdString(),
-                      parser_, channel.lines, channel.track, gpsSeen, clockStart);
-    } catch (const std::exception& e) {
-        // A recording whose telemetry cannot be read still plays, without telemetry.
-        qCWarning(lcPlayer) << "telemetry of" << mp4 << "could not be read:" << e.what();
-        channel.lines.clear();
-        channel.track.Clear();
-    } catch (...) {
-        qCWarning(lcPlayer) << "telemetry of" << mp4 << "could not be read";
-        channel.lines.clear();
-        channel.track.Clear();
-    }
+    telemetryChannel_ = &channel;
+    telemetryPending_ = true;
+    // A read still running for an earlier open is let go: its result never reaches a channel.
+    telemetryRead_.setFuture(QtConcurrent::run(ReadTelemetry, channel.mediaPath, channel.sidecarPath, name));
+}
+
+void RecordingOpener::TakeTelemetry()
+{
+    PlaybackChannel* channel = telemetryChannel_;
+    telemetryChannel_ = nullptr;
+    telemetryPending_ = false;
+    const LoadedTelemetry loaded = telemetryRead_.result();
+    // The channel was released or opened another file meanwhile: the result belongs to nobody.
+    if (!channel || channel->mediaPath != loaded.mediaPath)
+        return;
+    if (!loaded.failure.isEmpty())
+        qCWarning(lcPlayer) << "telemetry of" << loaded.mediaPath << "could not be read:" << loaded.failure;
+    channel->lines = loaded.lines;
+    channel->track = *loaded.track;
+    gpsSeen_ = gpsSeen_ || loaded.gpsSeen;
+    emit telemetryArrived();
 }
 
 void RecordingOpener::OpenFolderCommand()
@@ -161,10 +169,8 @@ void RecordingOpener::ResetViewer(bool video, bool maps, bool telemetry, bool bu
 {
     if (video)
         player_.ResetVideo();
-    if (telemetry) {
-        parser_.Reset();
+    if (telemetry)
         player_.ResetTelemetry(maps);
-    }
     if (buttons)
         player_.SetControls(TransportSituation::NothingLoaded);
     if (grids)

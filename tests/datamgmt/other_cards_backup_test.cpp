@@ -9,6 +9,7 @@
 #include "datamgmt/data_management.h"
 #include "datamgmt/delete_job.h"
 #include "datamgmt/destination.h"
+#include "library/camera_moments.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -326,6 +327,22 @@ TEST_F(OtherCardFaults, TheDeleteJobNeverDeletesThroughALinkThatReplacedAListedF
     QStringList links = card.links + QStringList{LinkedAway::kRecent};
     links.sort();
     EXPECT_EQ(left.others, links);
+}
+
+// A card whose walk stops at its entry limit holds files in no list: the backup copies what it
+// listed but is not completed (status 1) and says why, instead of reporting a whole card.
+TEST_F(OtherCardFaults, ACardBeyondTheWalksEntryLimitIsNeverReportedAsWhollyCopied)
+{
+    const FormCard card(tmp.path(), 2);
+    const QString crowd = card.folder + QStringLiteral("/crowd");
+    ASSERT_TRUE(QDir().mkpath(crowd));
+    for (int i = 0; i <= kMaxEntries; ++i) {
+        QFile f(crowd + QStringLiteral("/%1.txt").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const CliRun r = RunBackupCli({card.folder, dest});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(WalkCutReason())) << qPrintable(r.err);
 }
 
 } // namespace

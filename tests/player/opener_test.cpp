@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "player/player_host.h"
 #include "player/recording_opener.h"
+#include "player/telemetry_load.h"
 #include "player/transport_bar.h"
 #include "dialog_answer.h"
 #include "test_host.h"
@@ -200,6 +201,42 @@ TEST_F(OpenerTest, TelemetryThatCannotBeReadStillPlaysWithoutTelemetry)
     EXPECT_EQ(player->OpenCount(), 1);
     EXPECT_EQ(player->Channel(0).ref, Ref(0));
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// The telemetry is read on a worker thread: the open returns at once with the channel empty and
+// the read pending, the lines arrive through the event loop, and of two opens in quick
+// succession only the later one's telemetry reaches the channel.
+TEST_F(OpenerTest, TelemetryIsReadOffTheWindowsThreadAndOnlyTheLatestOpenKeepsIt)
+{
+    const QString samples = QStringLiteral(KORVANE_SAMPLES_DIR);
+    ASSERT_TRUE(QFile::copy(samples + "/20250614080000.MP4", root.path() + "/" + StampName(0)));
+    ASSERT_TRUE(QFile::copy(samples + "/20250614080300.MP4", root.path() + "/" + StampName(1)));
+    Fill(kGroupNormal, 2, false);
+    PlaybackChannel& channel = player->Channel(0);
+    QSignalSpy arrived(&player->Opener(), &RecordingOpener::telemetryArrived);
+
+    ASSERT_TRUE(player->Opener().OpenRecording(Ref(0)));
+    EXPECT_TRUE(player->Opener().TelemetryPendingFor(channel));
+    EXPECT_TRUE(channel.lines.empty());
+    ASSERT_TRUE(arrived.wait(10000));
+    EXPECT_FALSE(player->Opener().TelemetryPendingFor(channel));
+    const LoadedTelemetry first = ReadTelemetry(root.path() + "/" + StampName(0), QString(), StampName(0));
+    ASSERT_FALSE(first.lines.empty());
+    EXPECT_EQ(channel.lines, first.lines);
+    EXPECT_EQ(channel.track.sampleCount, first.track->sampleCount);
+
+    // A second open before the first read has arrived: the first read's result is let go.
+    arrived.clear();
+    player->StopWaitingForKernel();
+    ASSERT_TRUE(player->Opener().OpenRecording(Ref(0)));
+    ASSERT_TRUE(player->Opener().OpenRecording(Ref(1)));
+    ASSERT_TRUE(arrived.wait(10000));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(arrived.size(), 1);
+    const LoadedTelemetry second = ReadTelemetry(root.path() + "/" + StampName(1), QString(), StampName(1));
+    ASSERT_FALSE(second.lines.empty());
+    ASSERT_NE(second.lines, first.lines);
+    EXPECT_EQ(channel.lines, second.lines);
 }
 
 TEST_F(OpenerTest, RecordingWhosePathIsTooLongForTheKernelIsRefusedWithAMessage)

@@ -153,6 +153,8 @@ int RunBackup(const std::vector<std::string>& args)
     if (showProgress)
         ShowProgress(seconds(), true);
 
+    if (card.walkCut)
+        outcome.errors.push_back({QString(), WalkCutReason()});
     for (const JobError& e : outcome.errors)
         Error(e.Text());
     const QStringList missing = MissingFrom(dated, outcome.names, outcome.sourceSizes);
