@@ -19,8 +19,10 @@ done
 # the kernel cannot build its graph and never gets ready.
 f="$out/damaged/20250301110000.MP4"
 if [ ! -s "$f" ]; then
-  cp "$out/card/20250301100000.MP4" "$f"
-  python3 - "$f" <<'PY'
+  # Patched under another name and renamed: a run broken off halfway leaves no sound-intact
+  # copy under the damaged name for the next run to keep.
+  cp "$out/card/20250301100000.MP4" "$f.part"
+  python3 - "$f.part" <<'PY'
 import sys
 path = sys.argv[1]
 data = bytearray(open(path, 'rb').read())
@@ -31,11 +33,12 @@ assert pos > 0
 data[pos:pos + 4] = b'qqa1'
 open(path, 'wb').write(data)
 PY
+  mv "$f.part" "$f"
 fi
 # A good recording followed by the damaged one: continuous play runs into a recording it cannot play.
 mkdir -p "$out/mixed"
 [ -s "$out/mixed/20250301110000.MP4" ] || cp "$out/card/20250301100000.MP4" "$out/mixed/20250301110000.MP4"
-[ -s "$out/mixed/20250301110100.MP4" ] || cp "$f" "$out/mixed/20250301110100.MP4"
+[ -s "$out/mixed/20250301110100.MP4" ] || { cp "$f" "$out/mixed/.part" && mv "$out/mixed/.part" "$out/mixed/20250301110100.MP4"; }
 # A card whose middle recording is a PNG picture under an MP4 name: no kernel can play it.
 mkdir -p "$out/notvideo"
 for stamp in 20250301120000 20250301120200; do
