@@ -148,6 +148,23 @@ QString ReportedFolder(const QString& report)
     const QString line = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
     return line.startsWith(QStringLiteral("Path : ")) ? line.mid(7) : line;
 }
+
+// Starts the first viewer in `workDir` and waits until its scan report names that folder.
+::testing::AssertionResult StartFirstViewer(QProcess& first, const QProcessEnvironment& env, const QString& workDir,
+                                            const QString& report)
+{
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(workDir);
+    first.start(QStringLiteral(KORVANE_BINARY), {});
+    if (!first.waitForStarted())
+        return ::testing::AssertionFailure() << "the first viewer did not start";
+    const QString workPath = QDir(workDir).canonicalPath();
+    for (int i = 0; i < 200 && ReportedFolder(report) != workPath; ++i)
+        QThread::msleep(50);
+    if (ReportedFolder(report) != workPath)
+        return ::testing::AssertionFailure() << "the first viewer reported " << qPrintable(ReportedFolder(report));
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 // Two sessions of one user (two displays, each with a runtime folder of its own) run one viewer:
@@ -193,14 +210,7 @@ TEST(SecondInstance, AFolderArgumentIsHandedToTheRunningViewer)
     const QProcessEnvironment env = ViewerEnvironment(runtime.path(), runtime.path() + QStringLiteral("/cache"), block);
     const QString report = runtime.path() + QStringLiteral("/cache/KorvaneData/FileReport.log");
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.setWorkingDirectory(work.path());
-    first.start(QStringLiteral(KORVANE_BINARY), {});
-    ASSERT_TRUE(first.waitForStarted());
-    const QString workPath = QDir(work.path()).canonicalPath();
-    for (int i = 0; i < 200 && ReportedFolder(report) != workPath; ++i)
-        QThread::msleep(50);
-    ASSERT_EQ(ReportedFolder(report), workPath);
+    ASSERT_TRUE(StartFirstViewer(first, env, work.path(), report));
 
     QProcess second;
     second.setProcessEnvironment(env);
@@ -235,14 +245,7 @@ TEST(SecondInstance, ASecondStartWithoutAFolderBringsTheRunningViewerToTheFront)
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("korvane.app.handover.info=true"));
     const QString report = runtime.path() + QStringLiteral("/cache/KorvaneData/FileReport.log");
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.setWorkingDirectory(work.path());
-    first.start(QStringLiteral(KORVANE_BINARY), {});
-    ASSERT_TRUE(first.waitForStarted());
-    const QString workPath = QDir(work.path()).canonicalPath();
-    for (int i = 0; i < 200 && ReportedFolder(report) != workPath; ++i)
-        QThread::msleep(50);
-    ASSERT_EQ(ReportedFolder(report), workPath);
+    ASSERT_TRUE(StartFirstViewer(first, env, work.path(), report));
 
     QProcess second;
     second.setProcessEnvironment(env);
