@@ -1,6 +1,7 @@
 #pragma once
-// What the viewer remembers between runs, in its own state file <XDG config home>/Korvane/
-// Korvane.conf (the file that holds the map addresses; never the card's Korvane.ini):
+// What the viewer remembers between runs, in the user's settings file <XDG config home>/Korvane/
+// Korvane.conf (core/settings_file.h: the file that holds the map addresses and that korvane-cli
+// events reads its thresholds from; never the card's Korvane.ini):
 //
 //   [Events]
 //   GForce=0.4            ; G above this is an event

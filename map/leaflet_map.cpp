@@ -66,10 +66,11 @@ QString LeafletMap::DoMapScript(const View& view, const MapAddresses& addresses,
                                 int initialMarkers)
 {
     return QStringLiteral("korvane.doMap({center:[%1,%2],zoom:%3,mapType:%4,controls:%5,terrainUrl:%6,streetUrl:%7,"
-                          "markers:%8});")
+                          "markers:%8,tiles:%9});")
         .arg(Num(view.latitude), Num(view.longitude), QString::number(view.zoom), JsString(view.mapType),
              withControls ? QStringLiteral("true") : QStringLiteral("false"), JsString(addresses.terrainTiles),
-             JsString(addresses.streetTiles), QString::number(initialMarkers));
+             JsString(addresses.streetTiles), QString::number(initialMarkers),
+             view.tiles ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void LeafletMap::OnLoadFinished(bool ok)
@@ -162,6 +163,14 @@ void LeafletMap::MoveMarker(double lat, double lon, bool switchAutoUpdate)
     }
     move_ = Move{lat, lon, switchAutoUpdate};
     Pump();
+}
+
+void LeafletMap::SetTiles(bool on)
+{
+    if (view.tiles == on)
+        return;
+    view.tiles = on;
+    Append(QStringLiteral("korvane.setTiles(%1);").arg(on ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 void LeafletMap::QueryState(std::function<void(const QVariantMap&)> answer)

@@ -27,6 +27,7 @@ public:
         double longitude = DefaultLongitude;
         int zoom = 17;
         QString mapType = QStringLiteral("terrain");
+        bool tiles = true;   // without tiles: the lines and markers on a plain ground, a scale bar
     };
 
     // withControls: layers and zoom controls (the route map); initialMarkers: markers titled
@@ -55,6 +56,8 @@ public:
     void SetCenter(double lat, double lon) override;
     void SetZoom(int zoom) override;
     void MoveMarker(double lat, double lon, bool switchAutoUpdate) override;
+    // Shows or hides the tiles (the view's `tiles`); the lines and markers stay.
+    void SetTiles(bool on);
 
     // Asks the page for its state (lines, points per line, markers, centre, zoom); the answer
     // comes later, after everything sent before it. An empty map when the page is not up.

@@ -1,9 +1,9 @@
 #include "map/map_addresses.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QUrl>
 
+#include "core/settings_file.h"
 #include "map/map_log.h"
 
 namespace korvane {
@@ -77,12 +77,6 @@ MapAddresses DefaultMapAddresses()
     return a;
 }
 
-QString MapSettingsPath()
-{
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return home.isEmpty() ? QString() : home + QStringLiteral("/Korvane/Korvane.conf");
-}
-
 QString TileServerRoot(const QString& tileTemplate)
 {
     QString text = tileTemplate;
@@ -124,7 +118,7 @@ MapAddresses LoadMapAddresses(const QString& settingsPath, const QProcessEnviron
 
 MapAddresses LoadMapAddresses()
 {
-    return LoadMapAddresses(MapSettingsPath(), QProcessEnvironment::systemEnvironment());
+    return LoadMapAddresses(SettingsFilePath(), QProcessEnvironment::systemEnvironment());
 }
 
 } // namespace korvane

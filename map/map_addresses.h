@@ -1,7 +1,7 @@
 #pragma once
-// Where the maps' tiles and the two check pages come from. The user may set them in
-// <XDG config home>/Korvane/Korvane.conf, section [Maps]; the KORVANE_* environment variables
-// override the file. The program only reads that file.
+// Where the maps' tiles and the two check pages come from. The user may set them in the
+// settings file <XDG config home>/Korvane/Korvane.conf (core/settings_file.h), section [Maps];
+// the KORVANE_* environment variables override the file. The map only reads that file.
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -16,9 +16,6 @@ struct MapAddresses {
 
 // The public OpenTopoMap and OpenStreetMap tiles, the street server's root page, no update page.
 MapAddresses DefaultMapAddresses();
-
-// <XDG config home>/Korvane/Korvane.conf
-QString MapSettingsPath();
 
 // The defaults, then the file's [Maps] keys, then the environment. A tile template without
 // {z}, {x} and {y}, or an address that is not http or https, is ignored with a warning.

@@ -1,5 +1,6 @@
 // The map state machine tmGMMap: the connectivity check, the update check once per run, the
-// activation of the two maps and the drawing of a loaded recording's route. Every state
+// activation of the two maps and the drawing of a loaded recording's route, with tiles online
+// and on a plain ground offline. Every state
 // stops the timer on entry and restarts it when it wants another tick; nothing waits.
 #include "map/leaflet_map.h"
 #include "map/map_log.h"
@@ -33,7 +34,7 @@ void MapView::tmGMMapTimer()
             mapState = 0;
             tmGMMap.setInterval(offlineRetryMs);
             tmGMMap.start();
-            ShowPanel(neverOnline ? Panel::Background : Panel::Position);
+            ShowOffline(neverOnline ? Panel::Background : Panel::Position);
             return;
         }
         if (!updateCheckPending || updateCheckDone) {
@@ -68,22 +69,39 @@ void MapView::tmGMMapTimer()
 void MapView::ChecksDone()
 {
     if (!online) {
-        ShowPanel(Panel::Background);
         tmGMMap.setInterval(2000);
         mapState = 0;
         tmGMMap.start();
+        ShowOffline(Panel::Background);
         return;
     }
     mapState = 0;
     tmGMMap.setInterval(10);
     if (positionPageNavigated && !positionFrameLoaded && !activationPending_)
         ActivateMaps();
-    if (routePending) {
-        DrawPendingRoute();
+    // A route drawn offline gets its tiles back.
+    if (routePageActive_)
+        gmMapRoute_->SetTiles(true);
+    const bool routeShown = offlineRoute_;
+    offlineRoute_ = false;
+    Panel panel = routeShown ? Panel::Route : Panel::Position;
+    if (routePending)
+        panel = DrawPendingRoute() ? Panel::Route : Panel::Position;
+    ShowPanel(panel);
+    neverOnline = false;
+}
+
+void MapView::ShowOffline(Panel otherwise)
+{
+    // Offline the route map still draws the route and its marker, on a plain black ground with a
+    // scale bar instead of tiles; without a route the offline panel (or the position map) stays.
+    if (!gmMapRoute_ || (!routePending && !offlineRoute_)) {
+        ShowPanel(otherwise);
         return;
     }
-    ShowPanel(Panel::Position);
-    neverOnline = false;
+    ActivateRouteMap(false);
+    offlineRoute_ = !routePending || DrawPendingRoute();
+    ShowPanel(offlineRoute_ ? Panel::Route : otherwise);
 }
 
 void MapView::ActivateMaps()
@@ -93,13 +111,23 @@ void MapView::ActivateMaps()
     activationPending_ = true;
     gmMapCaptial_->view = LeafletMap::View{DefaultLatitude, DefaultLongitude, 4, QStringLiteral("terrain")};
     gmMapCaptial_->Activate();
-    gmMapRoute_->view = LeafletMap::View{DefaultLatitude, DefaultLongitude, 17, QStringLiteral("terrain")};
+    ActivateRouteMap(true);
+}
+
+void MapView::ActivateRouteMap(bool tiles)
+{
+    if (routePageActive_) {
+        gmMapRoute_->SetTiles(tiles);
+        return;
+    }
+    routePageActive_ = true;
+    gmMapRoute_->view = LeafletMap::View{DefaultLatitude, DefaultLongitude, 17, QStringLiteral("terrain"), tiles};
     gmMapRoute_->Activate();
     if (gmMapRoute_->LineCount() == 0)
         route.currentLine = -1;
 }
 
-void MapView::DrawPendingRoute()
+bool MapView::DrawPendingRoute()
 {
     const RouteSource& source = recording_;
     TelemetrySample scratch;
@@ -113,12 +141,9 @@ void MapView::DrawPendingRoute()
         else
             drawn = BuildRouteForBlocks(*gmMapRoute_, route, *source.track, recording, clearFirst, current);
     }
-    if (!drawn) {
-        routePending = false;
-        ShowPanel(Panel::Position);
-        neverOnline = false;
-        return;
-    }
+    routePending = false;
+    if (!drawn)
+        return false;
     if (source.hasLines && route.firstFixIndex >= 0 && route.firstFixIndex < ScannableSamples(*source.track)) {
         const TelemetrySample& s = source.track->samples[route.firstFixIndex];
         // A first sample without a position is shown at the default location, not at 0, 0.
@@ -126,9 +151,7 @@ void MapView::DrawPendingRoute()
         gmMapRoute_->SetCenter(known ? s.latitude : DefaultLatitude, known ? s.longitude : DefaultLongitude);
         gmMapRoute_->SetZoom(route.routeZoom);
     }
-    routePending = false;
-    ShowPanel(Panel::Route);
-    neverOnline = false;
+    return true;
 }
 
 } // namespace korvane

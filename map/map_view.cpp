@@ -201,9 +201,14 @@ void MapView::PrepareMapsForNewFolder()
         gmMapRoute_->MoveMarker(0, 0, true);
     }
     route.currentLine = -1;
+    offlineRoute_ = false;
 }
 
-void MapView::PrepareMapsForClean() { ShowPanel(Panel::Position); }
+void MapView::PrepareMapsForClean()
+{
+    offlineRoute_ = false;
+    ShowPanel(Panel::Position);
+}
 
 void MapView::FollowPlayback(const TelemetryTrack& track, qint64 index, bool followMap)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The map area of the main window: the route map, the position map and the black offline
-// panel stacked in one place, the two map browsers sharing one profile, the connectivity and
+// panel stacked in one place (offline a loaded recording's route is still drawn, on the route
+// map without tiles), the two map browsers sharing one profile, the connectivity and
 // update checks, and the state machine tmGMMap that ties them together. It is told of each
 // recording loaded and of each position played, and never waits on a browser.
 #include <QObject>
@@ -97,9 +98,15 @@ private:
     void tmGMMapTimer();
     void ChecksDone();
     void ActivateMaps();
-    void DrawPendingRoute();
+    // Loads the route map's page the first time, with or without tiles; later only switches them.
+    void ActivateRouteMap(bool tiles);
+    // Draws the route of the recording loaded last and clears routePending; false when the
+    // recording has no route (a timed-text track without a fix).
+    bool DrawPendingRoute();
     enum class Panel { Background, Route, Position };
     void ShowPanel(Panel panel);
+    // Offline: the route without tiles when there is one to show, else `otherwise`.
+    void ShowOffline(Panel otherwise);
     void wbInternetCheckerNavigationCompleted(bool success, int status);
     void wbUpdateCheckerNavigationCompleted(bool success, int status);
 
@@ -117,6 +124,8 @@ private:
     PageCheck* wbInternetChecker_ = nullptr;
     PageCheck* wbUpdateChecker_ = nullptr;
     bool activationPending_ = false;
+    bool routePageActive_ = false;   // the route map's page has been loaded
+    bool offlineRoute_ = false;      // the route map is shown without tiles
     RouteSource recording_;   // the recording loaded last
 };
 

@@ -2,6 +2,7 @@
 #include "mp4parse/telemetry_events.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -204,6 +205,17 @@ std::string CameraClockAt(const TelemetryTrack& track, int sampleCount, int samp
     return buf;
   }
   return {};
+}
+
+bool SetThreshold(EventThresholds& thresholds, const ThresholdSetting& setting, std::string_view text) {
+  if (text.empty()) return false;
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const std::from_chars_result r = std::from_chars(text.data(), end, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < setting.low || v > setting.high)
+    return false;
+  thresholds.*setting.field = v;
+  return true;
 }
 
 }  // namespace korvane

@@ -22,6 +22,25 @@ struct EventThresholds {
   double preEventSeconds = 10.0;   // an event recording's trigger lies this far after its start
 };
 
+// Each threshold's key in the [Events] section of the settings file, its korvane-cli events
+// option and the values it may take (a finite number from `low` to `high`).
+struct ThresholdSetting {
+  const char* key;
+  const char* option;
+  double EventThresholds::*field;
+  double low;
+  double high;
+};
+inline constexpr ThresholdSetting kThresholdSettings[] = {
+    {"GForce", "--g", &EventThresholds::gForce, 0.0, 20.0},
+    {"BrakingKmhPerS", "--brake", &EventThresholds::brakingKmhPerS, 0.0, 500.0},
+    {"PreEventSeconds", "--pre-event", &EventThresholds::preEventSeconds, 0.0, 90.0},
+};
+
+// Sets the setting's threshold from its text (a plain decimal number, "0.55" or "1e1", nothing
+// around it) when it lies in the setting's range; otherwise returns false and changes nothing.
+bool SetThreshold(EventThresholds& thresholds, const ThresholdSetting& setting, std::string_view text);
+
 inline constexpr double MinMovingKmh = 10.0;  // a braking starts at this speed or above
 inline constexpr int SamplesPerSecond = 10;
 

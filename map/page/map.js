@@ -1,6 +1,7 @@
 // The map operations the viewer calls through runJavaScript: building the map, the marker
-// collection, the route lines and the view. Every function returns quickly and never fetches
-// code; only the tiles come from the configured servers.
+// collection, the route lines, the view and the tiles. Every function returns quickly and never
+// fetches code; only the tiles come from the configured servers. Without tiles (offline) the map
+// draws its lines and markers on a plain black ground with a scale bar.
 'use strict';
 
 var korvane = (function () {
@@ -9,6 +10,10 @@ var korvane = (function () {
   var markersAuto = false;   // position changes reach the map only while this is on
   var lines = [];            // {points: [[lat, lon]], layer}
   var layers = {};
+  var base = null;           // the tile layer chosen (the map type, then the layers control)
+  var tilesOn = null;        // whether the tiles are shown
+  var layersControl = null;
+  var scale = null;
 
   var osmAttribution = '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors';
   var topoAttribution = 'Map data: ' + osmAttribution +
@@ -20,7 +25,7 @@ var korvane = (function () {
   }
 
   // opts: center [lat, lon], zoom, mapType ("terrain" or "osm"), controls (bool),
-  // terrainUrl, streetUrl, markers (initial marker count).
+  // terrainUrl, streetUrl, markers (initial marker count), tiles (bool, shown unless false).
   function doMap(opts) {
     if (map) return true;
     map = L.map('map', {
@@ -29,19 +34,44 @@ var korvane = (function () {
     });
     layers.terrain = L.tileLayer(opts.terrainUrl, {attribution: topoAttribution, maxZoom: 17, subdomains: 'abc'});
     layers.osm = L.tileLayer(opts.streetUrl, {attribution: osmAttribution, maxZoom: 19, subdomains: 'abc'});
-    (opts.mapType === 'osm' ? layers.osm : layers.terrain).addTo(map);
+    base = opts.mapType === 'osm' ? layers.osm : layers.terrain;
+    map.on('baselayerchange', function (e) { base = e.layer; });
     // The tile providers ask for their attribution on every map; the prefix is plain text so
     // that a click never navigates the small browser away.
     L.control.attribution({prefix: 'Leaflet', position: 'bottomright'}).addTo(map);
     if (opts.controls) {
-      L.control.layers({'Terrain': layers.terrain, 'OpenStreetMap': layers.osm}, null,
-                       {position: 'topleft', collapsed: true}).addTo(map);
+      layersControl = L.control.layers({'Terrain': layers.terrain, 'OpenStreetMap': layers.osm}, null,
+                                       {position: 'topleft', collapsed: true});
       L.control.zoom({position: 'bottomright'}).addTo(map);
     }
+    scale = L.control.scale({position: 'bottomleft', imperial: false});
+    setTiles(opts.tiles !== false);
     for (var i = 0; i < (opts.markers || 0); i++) {
       var m = {lat: 0, lon: 0, title: 'TMarker'};
       markers.push(m);
       addMarkerLayer(m);
+    }
+    return true;
+  }
+
+  // Tiles on: the chosen tile layer and the layers control. Tiles off: neither, a black ground
+  // and a scale bar, so that the lines and markers still tell where and how far.
+  function setTiles(on) {
+    on = !!on;
+    if (!map || on === tilesOn) return true;
+    tilesOn = on;
+    var ground = map.getContainer();
+    if (on) {
+      ground.classList.remove('korvane-plain');
+      map.removeControl(scale);
+      base.addTo(map);
+      if (layersControl) layersControl.addTo(map);
+    } else {
+      ground.classList.add('korvane-plain');
+      if (layersControl) map.removeControl(layersControl);
+      map.removeLayer(layers.terrain);
+      map.removeLayer(layers.osm);
+      scale.addTo(map);
     }
     return true;
   }
@@ -107,12 +137,28 @@ var korvane = (function () {
       marker0Shown: markers.length ? [markers[0].layer.getLatLng().lat, markers[0].layer.getLatLng().lng] : null,
       markersAuto: markersAuto,
       center: [c.lat, c.lng],
-      zoom: map ? map.getZoom() : -1
+      zoom: map ? map.getZoom() : -1,
+      // What is on the screen: tiles, the ground, the scale bar, the lines' and markers' drawings.
+      tiles: !!tilesOn,
+      tileLayers: map ? [layers.terrain, layers.osm].filter(function (t) { return map.hasLayer(t); }).length : 0,
+      ground: map ? getComputedStyle(map.getContainer()).backgroundColor : '',
+      scaleBar: document.querySelectorAll('.leaflet-control-scale-line').length,
+      linesDrawn: lines.filter(function (l) {
+        var path = l.layer.getElement && l.layer.getElement();
+        return path && path.isConnected && (path.getAttribute('d') || '').length > 2;
+      }).length,
+      markersDrawn: markers.filter(function (m) {
+        var icon = m.layer.getElement && m.layer.getElement();
+        return icon && icon.isConnected;
+      }).length,
+      marker0Pixel: markers.length ? [map.latLngToContainerPoint(markers[0].layer.getLatLng()).x,
+                                      map.latLngToContainerPoint(markers[0].layer.getLatLng()).y] : null,
+      size: map ? [map.getSize().x, map.getSize().y] : null
     };
   }
 
   return {
-    doMap: doMap, setCenter: setCenter, setZoom: setZoom, setView: setView,
+    doMap: doMap, setTiles: setTiles, setCenter: setCenter, setZoom: setZoom, setView: setView,
     markersClear: markersClear, markersAdd: markersAdd, markersAutoUpdate: markersAutoUpdate,
     marker0Set: marker0Set, follow: follow,
     linesClear: linesClear, linesAdd: linesAdd, lineAddPoints: lineAddPoints, state: state

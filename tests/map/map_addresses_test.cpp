@@ -80,5 +80,7 @@ TEST(MapAddresses, EscapesInAnAddressReachThePageAsWritten)
     EXPECT_TRUE(script.contains(QStringLiteral("streetUrl:\"https://street.example/{z}/{x}/{y}.png?k=%2F%8\"")))
         << script.toStdString();
     EXPECT_TRUE(script.contains(QStringLiteral(",zoom:12,mapType:\"terrain\",controls:true,"))) << script.toStdString();
-    EXPECT_TRUE(script.endsWith(QStringLiteral(",markers:3});"))) << script.toStdString();
+    EXPECT_TRUE(script.endsWith(QStringLiteral(",markers:3,tiles:true});"))) << script.toStdString();
+    view.tiles = false;
+    EXPECT_TRUE(LeafletMap::DoMapScript(view, addresses, true, 3).endsWith(QStringLiteral(",markers:3,tiles:false});")));
 }

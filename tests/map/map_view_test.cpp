@@ -1,5 +1,5 @@
-// The map area on the real Qt WebEngine against the loopback tile server: offline panel,
-// position map, route drawing and its lines, the marker following playback, the update
+// The map area on the real Qt WebEngine against the loopback tile server: offline panel, the
+// route offline without tiles, position map, route drawing and its lines, the marker following playback, the update
 // notice, and a runtime that cannot start.
 #include <gtest/gtest.h>
 
@@ -147,13 +147,81 @@ TEST_F(MapViewTest, OfflineShowsTheBlackPanelAndKeepsChecking)
     EXPECT_FALSE(view->plMapRoute()->isVisible());
     EXPECT_FALSE(view->plMapCaptial()->isVisible());
     EXPECT_EQ(view->plMapBackground()->palette().color(QPalette::Window), QColor(Qt::black));
-    // A load while offline draws nothing and waits for the machine to come online.
-    view->StartRouteMap(Recording());
-    QTest::qWait(200);
-    EXPECT_TRUE(view->plMapBackground()->isVisible());
-    EXPECT_TRUE(view->routePending);
     EXPECT_EQ(notices, 0);
     EXPECT_TRUE(view->updateCheckPending);
+}
+
+// Offline (the connectivity page's port refuses) a loaded recording's route and its marker are
+// drawn on a plain black ground with a scale bar, and no tile is asked for; when the page answers
+// again the tiles come back under the same route.
+TEST_F(MapViewTest, OfflineRouteIsDrawnWithoutTilesAndTheTilesReturn)
+{
+    const int port = TileServer::ClosedPort();
+    MapAddresses a = Online(QStringLiteral("/update/"));
+    a.connectivityUrl = QStringLiteral("http://127.0.0.1:%1/connected/").arg(port);
+    server->ClearLog();
+    Make(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->connectivityChecks >= 2; }, 10000));
+    EXPECT_TRUE(view->plMapBackground()->isVisible());
+
+    path = QStringLiteral("/card/20250614120000.MP4");
+    view->StartRouteMap(Recording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->plMapRoute()->isVisible() && !view->routePending; }, 10000));
+    EXPECT_FALSE(view->plMapBackground()->isVisible());
+    EXPECT_FALSE(view->plMapCaptial()->isVisible());
+    QVariantMap state;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        state = PageState(view->GMMapRoute());
+        return state.value(QStringLiteral("linesDrawn")).toInt() == 1;
+    }, 10000)) << QVariant(state).toString().toStdString();
+    EXPECT_EQ(state.value(QStringLiteral("points")).toList(), QVariantList{160});
+    EXPECT_FALSE(state.value(QStringLiteral("tiles")).toBool());
+    EXPECT_EQ(state.value(QStringLiteral("tileLayers")).toInt(), 0);
+    EXPECT_EQ(state.value(QStringLiteral("ground")).toString(), QStringLiteral("rgb(0, 0, 0)"));
+    EXPECT_EQ(state.value(QStringLiteral("scaleBar")).toInt(), 1);
+    EXPECT_EQ(state.value(QStringLiteral("markersDrawn")).toInt(), 2);
+    EXPECT_EQ(state.value(QStringLiteral("zoom")).toInt(), 17);
+    EXPECT_NEAR(state.value(QStringLiteral("center")).toList().value(0).toDouble(), track->samples[40].latitude, 1e-6);
+
+    // The marker follows playback, inside the panel.
+    view->FollowPlayback(*track, 150, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        state = PageState(view->GMMapRoute());
+        return state.value(QStringLiteral("markersAuto")).toBool();
+    }, 5000));
+    EXPECT_NEAR(state.value(QStringLiteral("marker0Shown")).toList().value(0).toDouble(), track->samples[150].latitude, 1e-6);
+    const QVariantList pixel = state.value(QStringLiteral("marker0Pixel")).toList();
+    const QVariantList size = state.value(QStringLiteral("size")).toList();
+    ASSERT_EQ(pixel.size(), 2);
+    ASSERT_EQ(size.size(), 2);
+    EXPECT_GT(size.value(0).toInt(), 100);
+    EXPECT_NEAR(pixel.value(0).toDouble(), size.value(0).toDouble() / 2, 2);
+    EXPECT_NEAR(pixel.value(1).toDouble(), size.value(1).toDouble() / 2, 2);
+    for (const QString& request : server->Requests())
+        EXPECT_FALSE(request.startsWith(QStringLiteral("/terrain/")) || request.startsWith(QStringLiteral("/street/")))
+            << request.toStdString();
+    EXPECT_TRUE(view->neverOnline);
+    EXPECT_TRUE(view->tmGMMap.isActive());   // still checking
+    EXPECT_EQ(notices, 0);
+
+    // The connectivity page answers again: tiles under the same route, the checks stop.
+    TileServer connectivity(port);
+    ASSERT_TRUE(connectivity.Running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->tmGMMap.isActive() && !view->neverOnline; }, 10000));
+    EXPECT_TRUE(view->plMapRoute()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        state = PageState(view->GMMapRoute());
+        return state.value(QStringLiteral("tileLayers")).toInt() == 1;
+    }, 5000));
+    EXPECT_TRUE(state.value(QStringLiteral("tiles")).toBool());
+    EXPECT_NE(state.value(QStringLiteral("ground")).toString(), QStringLiteral("rgb(0, 0, 0)"));
+    EXPECT_EQ(state.value(QStringLiteral("scaleBar")).toInt(), 0);
+    EXPECT_EQ(state.value(QStringLiteral("points")).toList(), QVariantList{160});
+    EXPECT_EQ(state.value(QStringLiteral("linesDrawn")).toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return server->Requests().contains(TilePath("terrain", track->samples[150].latitude, track->samples[150].longitude, 17));
+    }, 10000)) << server->Requests().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(connectivity.Requests().contains(QStringLiteral("/connected/")));
 }
 
 TEST_F(MapViewTest, OnlineShowsThePositionMapWithoutControls)
@@ -252,7 +320,7 @@ TEST_F(MapViewTest, TextTrackWithoutFixShowsThePositionMap)
     EXPECT_FALSE(view->plMapRoute()->isVisible());
 }
 
-TEST_F(MapViewTest, GoingOfflineAfterBeingOnlineKeepsThePositionMapAndDrawsLater)
+TEST_F(MapViewTest, GoingOfflineAfterBeingOnlineDrawsTheRouteWithoutTiles)
 {
     MapAddresses a = Online();
     a.connectivityUrl = server->Url(QStringLiteral("/switched/"));
@@ -264,14 +332,32 @@ TEST_F(MapViewTest, GoingOfflineAfterBeingOnlineKeepsThePositionMapAndDrawsLater
     path = QStringLiteral("/card/20250614120000.MP4");
     view->StartRouteMap(Recording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->connectivityChecks > checks + 3; }, 10000));
-    // Offline once online before: the position map stays, no black panel, the route waits.
-    EXPECT_TRUE(view->plMapCaptial()->isVisible());
+    // Offline once online before: the route is drawn at once, without tiles; no black panel.
+    EXPECT_TRUE(view->plMapRoute()->isVisible());
     EXPECT_FALSE(view->plMapBackground()->isVisible());
-    EXPECT_TRUE(view->routePending);
+    EXPECT_FALSE(view->routePending);
+    QVariantMap state;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        state = PageState(view->GMMapRoute());
+        return state.value(QStringLiteral("linesDrawn")).toInt() == 1;
+    }, 10000));
+    EXPECT_EQ(state.value(QStringLiteral("tileLayers")).toInt(), 0);
+    EXPECT_EQ(state.value(QStringLiteral("scaleBar")).toInt(), 1);
     server->SetOnline(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->plMapRoute()->isVisible() && !view->routePending; }, 10000));
-    EXPECT_FALSE(view->tmGMMap.isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->tmGMMap.isActive(); }, 10000));
+    EXPECT_TRUE(view->plMapRoute()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        state = PageState(view->GMMapRoute());
+        return state.value(QStringLiteral("tileLayers")).toInt() == 1;
+    }, 5000));
+    EXPECT_EQ(state.value(QStringLiteral("points")).toList(), QVariantList{160});
+    // Offline without a recording to show the position map stays.
     server->SetOnline(false);
+    view->PrepareMapsForNewFolder();
+    view->tmGMMap.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->plMapCaptial()->isVisible(); }, 10000));
+    EXPECT_FALSE(view->plMapBackground()->isVisible());
+    EXPECT_FALSE(view->plMapRoute()->isVisible());
 }
 
 TEST_F(MapViewTest, CleanShowsThePositionMap)

@@ -5,10 +5,13 @@
 
 namespace korvane {
 
-TileServer::TileServer()
+TileServer::TileServer(int port)
 {
     process_.setProgram(QStringLiteral("python3"));
-    process_.setArguments({QStringLiteral(KORVANE_TILE_SERVER), dir_.filePath(QStringLiteral("requests.log"))});
+    QStringList arguments = {QStringLiteral(KORVANE_TILE_SERVER), dir_.filePath(QStringLiteral("requests.log"))};
+    if (port > 0)
+        arguments << QString::number(port);
+    process_.setArguments(arguments);
     process_.start();
     if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(10000))
         return;

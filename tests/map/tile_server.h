@@ -9,7 +9,8 @@ namespace korvane {
 
 class TileServer {
 public:
-    TileServer();
+    // Listens on `port`, or on any free loopback port when 0.
+    explicit TileServer(int port = 0);
     ~TileServer();
     bool Running() const { return port_ > 0; }
     int port() const { return port_; }

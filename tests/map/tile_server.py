@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Loopback HTTP server for the map tests: tiles, the connectivity page and the update pages.
 
-Prints "PORT <n>" once listening, appends every request path to the log file named on the
-command line, and ends when its standard input closes.
+Prints "PORT <n>" once listening (on the port given after the log file, else on any free one),
+appends every request path to the log file named on the command line, and ends when its standard
+input closes.
   /terrain/z/x/y.png, /street/z/x/y.png  a 256x256 PNG (green, blue)
   /connected/                            200
   /update/                               200 (a newer version is published)
@@ -66,7 +67,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 if __name__ == '__main__':
     LOG = sys.argv[1]
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), Handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print('PORT %d' % server.server_address[1], flush=True)

@@ -240,5 +240,46 @@ TEST_F(Cli, GpxReadsBackWithGpsbabel) {
   EXPECT_NE(rows[11].find("2021/09/17,05:00:01"), std::string::npos) << rows[11];
 }
 
+// gpx has no options: GPX speeds are metres per second by the format. Anything starting with '-'
+// before "--" is a wrong argument; after "--" every argument is a recording. Run in the folder
+// that holds "rec.MP4" (a drive) and "-dash.MP4" (the same drive under a name that starts with '-').
+struct GpxArgsCase {
+  std::vector<std::string> args;
+  int status;
+  int tracks;  // <trk> elements printed
+};
+
+class GpxArguments : public Cli, public testing::WithParamInterface<GpxArgsCase> {};
+
+TEST_P(GpxArguments, OptionsAreWrongArgumentsAndDoubleDashEndsThem) {
+  std::vector<std::string> fixed;
+  for (int i = 0; i < 12; ++i) fixed.push_back(SubtitleLine(i));
+  Write("rec.MP4", Recording(fixed));
+  Write("-dash.MP4", Recording(fixed));
+  std::vector<std::string> argv = {"env", "-C", dir_.dir(), KORVANE_CLI, "gpx"};
+  argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+  const ProcessResult r = RunProcess(argv);
+  EXPECT_EQ(r.status, GetParam().status) << r.err;
+  size_t tracks = 0;
+  for (size_t at = r.out.find("<trk>"); at != std::string::npos; at = r.out.find("<trk>", at + 1)) ++tracks;
+  EXPECT_EQ(tracks, static_cast<size_t>(GetParam().tracks));
+  if (GetParam().status == 64) {
+    EXPECT_EQ(r.err, "korvane-cli: usage: korvane-cli gpx [--] RECORDING...\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GpxArguments, testing::Values(
+    GpxArgsCase{{"--mph", "rec.MP4"}, 64, 0},
+    GpxArgsCase{{"rec.MP4", "--mph"}, 64, 0},
+    GpxArgsCase{{"-x", "rec.MP4"}, 64, 0},
+    GpxArgsCase{{"-"}, 64, 0},
+    GpxArgsCase{{"--"}, 64, 0},
+    GpxArgsCase{{"-dash.MP4"}, 64, 0},
+    GpxArgsCase{{"rec.MP4"}, 0, 1},
+    GpxArgsCase{{"--", "-dash.MP4", "rec.MP4"}, 0, 2},
+    GpxArgsCase{{"rec.MP4", "--", "--"}, 2, 0},      // "--" after "--" is a recording's name
+    GpxArgsCase{{"--", "--mph"}, 2, 0}));          // a recording named "--mph": not there
+
 }  // namespace
 }  // namespace korvane::test

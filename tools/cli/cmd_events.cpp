@@ -1,15 +1,15 @@
 // korvane-cli events [--g G] [--brake KMH_PER_S] [--pre-event S] RECORDING...: the events the
-// viewer marks (G spikes, hard brakings, an event recording's trigger) as CSV.
+// viewer marks (G spikes, hard brakings, an event recording's trigger) as CSV, with the viewer's
+// thresholds from the user's settings file unless the options give them.
 #include <QDir>
 #include <QFile>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/follows_on.h"
+#include "core/settings_file.h"
 #include "mp4parse/telemetry_events.h"
 #include "mp4parse/text_fields.h"
 #include "tools/cli/cli_commands.h"
@@ -23,14 +23,11 @@ namespace {
 constexpr const char* kUsage =
     "korvane-cli: usage: korvane-cli events [--g G] [--brake KMH_PER_S] [--pre-event S] RECORDING...\n";
 
-// A threshold: a finite number from `low` to `high`.
-bool ParseNumber(const std::string& text, double low, double high, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(v) || v < low || v > high) return false;
-  out = v;
-  return true;
+// The threshold an option sets, or none.
+const ThresholdSetting* OptionSetting(const std::string& option) {
+  for (const ThresholdSetting& setting : kThresholdSettings)
+    if (option == setting.option) return &setting;
+  return nullptr;
 }
 
 std::string Value(const TelemetryEvent& e) {
@@ -40,19 +37,15 @@ std::string Value(const TelemetryEvent& e) {
 }  // namespace
 
 int RunEvents(const std::vector<std::string>& args) {
-  EventThresholds thresholds;
+  // The viewer's thresholds from the settings file, then the options.
+  EventThresholds thresholds = EventThresholdsFrom(ReadSettingsLines(SettingsFilePath()));
   std::vector<std::string> recordings;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if ((a == "--g" || a == "--brake" || a == "--pre-event") && hasValue) {
-      double* target = a == "--g" ? &thresholds.gForce
-                       : a == "--brake" ? &thresholds.brakingKmhPerS
-                                        : &thresholds.preEventSeconds;
-      const double high = a == "--g" ? 20.0 : a == "--brake" ? 500.0 : 90.0;
-      if (!ParseNumber(args[++i], 0.0, high, *target)) {
-        std::fprintf(stderr, "korvane-cli: %s needs a number from 0 to %g, not '%s'\n", a.c_str(), high,
-                     Printable(args[i]).c_str());
+    if (const ThresholdSetting* setting = OptionSetting(a); setting && i + 1 < args.size()) {
+      if (!SetThreshold(thresholds, *setting, args[++i])) {
+        std::fprintf(stderr, "korvane-cli: %s needs a number from %g to %g, not '%s'\n", a.c_str(), setting->low,
+                     setting->high, Printable(args[i]).c_str());
         return ExitUsage;
       }
     } else if (!a.empty() && a[0] != '-') {

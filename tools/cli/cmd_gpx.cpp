@@ -1,4 +1,4 @@
-// korvane-cli gpx RECORDING...: one GPX 1.1 document with a track per recording.
+// korvane-cli gpx [--] RECORDING...: one GPX 1.1 document with a track per recording.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,12 +12,25 @@
 namespace korvane::cli {
 
 int RunGpx(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::fprintf(stderr, "korvane-cli: usage: korvane-cli gpx RECORDING...\n");
+  // GPX speeds are metres per second by the format: the command has no options, and "--" lets a
+  // recording's name start with '-'.
+  std::vector<std::string> recordings;
+  bool options = true;
+  bool wrong = false;
+  for (const std::string& a : args) {
+    if (options && a == "--")
+      options = false;
+    else if (options && !a.empty() && a[0] == '-')
+      wrong = true;  // an option (anywhere before "--"): gpx knows none
+    else
+      recordings.push_back(a);
+  }
+  if (wrong || recordings.empty()) {
+    std::fprintf(stderr, "korvane-cli: usage: korvane-cli gpx [--] RECORDING...\n");
     return ExitUsage;
   }
   std::string out = GpxDocumentStart();
-  for (const std::string& recording : args) {
+  for (const std::string& recording : recordings) {
     LoadedRecording rec;
     if (const int status = LoadRecording(recording, "", rec); status != ExitOk) return status;
     out += GpxTrack(std::filesystem::path(recording).filename().string(), rec.track->samples.data(),

@@ -18,7 +18,7 @@ using korvane::cli::CliCommand;
 
 const CliCommand kCommands[] = {
     {"telemetry", "[--sidecar FILE] [--mph] RECORDING", korvane::cli::RunTelemetry},
-    {"gpx", "RECORDING...", korvane::cli::RunGpx},
+    {"gpx", "[--] RECORDING...", korvane::cli::RunGpx},
     {"events", "[--g G] [--brake KMH_PER_S] [--pre-event S] RECORDING...", nullptr},  // korvane-cli-events (Qt Core)
     {"scan", "FOLDER", nullptr},  // korvane-cli-scan (Qt)
     {"repair", "[--reference FILE] [-o OUTPUT] DAMAGED", nullptr},  // korvane-cli-repair (libavcodec)
