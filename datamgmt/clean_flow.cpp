@@ -39,6 +39,7 @@ void DataManagement::RunClean()
         // what the verdict checks.
         const QStringList names = host_.Catalogue().AllNames();
 
+        GoAhead();
         host_.ShowPositionMap();
         host_.KillStaleEngines();
         // The engines let go of their files. The window stays live meanwhile, so the viewer is

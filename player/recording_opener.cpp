@@ -140,10 +140,13 @@ void RecordingOpener::LoadChannelTelemetry(PlaybackChannel& channel, const QStri
 
 void RecordingOpener::OpenFolderCommand()
 {
-    player_.Stop();
+    const bool held = player_.HoldForDialog();
     QString folder = library_.Catalogue().recordingFolder;
-    if (!RecordingLibrary::ChooseRecordingFolder(library_.Pane()->window(), folder))
+    if (!RecordingLibrary::ChooseRecordingFolder(library_.Pane()->window(), folder)) {
+        player_.ResumeAfterDialog(held);
         return;
+    }
+    player_.Stop();
     OpenChosenFolder(folder);
 }
 
