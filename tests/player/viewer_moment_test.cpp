@@ -299,6 +299,7 @@ TEST_F(ViewerMoment, TheFirstPeriodAfterAPauseShowsTheNextFrame)
     };
     FrameStepper& stepper = v.shell().transport()->Keys().Stepper();
     // Paused at three moments of the recording, from playing each time.
+    p.Pause();
     for (const int playMs : {700, 1300, 2100}) {
         QTest::keyClick(keys, Qt::Key_Home);
         QTest::keyClick(keys, Qt::Key_Space);
