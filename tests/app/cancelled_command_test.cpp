@@ -132,7 +132,7 @@ TEST(ChosenFolder, StopsPlaybackAndResetsTheViewer)
             if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 look->stop();
                 look->deleteLater();
-                d->selectFile(other.path());
+                d->setDirectory(other.path());
                 static_cast<QDialog*>(d)->accept();
             }
         });
