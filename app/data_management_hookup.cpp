@@ -35,6 +35,9 @@ void ViewerDataHost::StopPlayback()
         player.Stop();
 }
 
+bool ViewerDataHost::HoldPlayback() { return viewer_.Player().HoldForDialog(); }
+void ViewerDataHost::ResumePlayback(bool held) { viewer_.Player().ResumeAfterDialog(held); }
+
 void ViewerDataHost::ShowPositionMap()
 {
     if (MapView* maps = viewer_.Maps())

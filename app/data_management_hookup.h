@@ -24,6 +24,8 @@ public:
     CardRecordings Catalogue() override;
     void SetSystemTimerEnabled(bool enabled) override;
     void StopPlayback() override;
+    bool HoldPlayback() override;
+    void ResumePlayback(bool held) override;
     BusyState& Busy() override { return busy_; }
     void ShowPositionMap() override;
     void KillStaleEngines() override;

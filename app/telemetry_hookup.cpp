@@ -15,6 +15,7 @@
 #include "telemetry_view/chart_strip.h"
 #include "telemetry_view/seek_marker_strip.h"
 #include "telemetry_view/telemetry_display.h"
+#include "ui/clock_overlay.h"
 #include "ui/main_window.h"
 #include "ui/text_catalogue.h"
 #include "ui/text_tables.h"
@@ -23,7 +24,7 @@
 namespace korvane {
 
 TelemetryHookup::TelemetryHookup(TfrmMain& window, PlaybackController& player, SeekBar& seekBar,
-                                 SkinScrollBarWidget& seekWidget, QLabel* plTime,
+                                 SkinScrollBarWidget& seekWidget, ClockOverlay* plTime,
                                  double logicalScale, int scalePercent)
     : QObject(&window), window_(window), seekWidget_(seekWidget), player_(player)
 {
@@ -31,15 +32,13 @@ TelemetryHookup::TelemetryHookup(TfrmMain& window, PlaybackController& player, S
 
     // The time of the picture under the seek thumb, over the video while the thumb is dragged;
     // a native window like plTime so that it stays above the kernels' video windows.
-    plTimeThumb_ = new QLabel(window_.plVCRBackGround);
+    plTimeThumb_ = new ClockOverlay(window_.plVCRBackGround);
     plTimeThumb_->setObjectName(QStringLiteral("plTimeThumb"));
-    plTimeThumb_->setTextFormat(Qt::PlainText);
     plTimeThumb_->setAttribute(Qt::WA_NativeWindow);
     plTimeThumb_->setAttribute(Qt::WA_DontCreateNativeAncestors);
     plTimeThumb_->setAutoFillBackground(true);
     plTimeThumb_->setPalette(plTime->palette());
     plTimeThumb_->setFont(plTime->font());
-    plTimeThumb_->hide();
     KeepOverlaySurfaceWithWindow(plTimeThumb_);
     display_->SetTimePanel(plTime);
     display_->SetThumbLabel(plTimeThumb_, *this);
@@ -113,9 +112,11 @@ void TelemetryHookup::ShowAt(const PlayPosition& at)
         source.gpsSeen = at.gpsSeen;
         display_->ShowSample(source, *at.sampleIndex, at.moveCursor, at.showG);
     }
-    // A recording without a camera clock in its telemetry shows the one of its name.
-    if (at.nameClock && at.sample.dateTime.empty())
-        display_->ShowNameClock(QString::fromStdString(SlashClockText(*at.nameClock)), at.showG);
+    // A recording without a camera clock in its telemetry shows the one of its name; one whose
+    // name says none either has no clock here (the last recording's clock does not stay).
+    if (at.sample.dateTime.empty())
+        display_->ShowNameClock(at.nameClock ? QString::fromStdString(SlashClockText(*at.nameClock)) : QString(),
+                                at.showG);
 }
 
 QRect TelemetryHookup::GlobalRect() const

@@ -14,6 +14,7 @@ class QLabel;
 
 namespace korvane {
 
+class ClockOverlay;
 class PlaybackController;
 struct PlayPosition;
 class SeekMarkerStrip;
@@ -26,7 +27,7 @@ class TelemetryHookup : public QObject, private SeekThumb {
     Q_OBJECT
 public:
     TelemetryHookup(TfrmMain& window, PlaybackController& player, SeekBar& seekBar, SkinScrollBarWidget& seekWidget,
-                    QLabel* plTime, double logicalScale, int scalePercent);
+                    ClockOverlay* plTime, double logicalScale, int scalePercent);
 
     // The strip's parts stand where the window layout put them: the chart is drawn again, and
     // the seek bar's markers follow its new geometry.
@@ -44,7 +45,7 @@ public:
     const std::vector<TelemetryEvent>& Events() const;
     // The markers of those events on the seek bar.
     SeekMarkerStrip& SeekMarkers() { return *seekMarkers_; }
-    QLabel* plTimeThumb() const { return plTimeThumb_; }
+    ClockOverlay* plTimeThumb() const { return plTimeThumb_; }
 
 private:
     QRect GlobalRect() const override;
@@ -56,7 +57,7 @@ private:
     PlaybackController& player_;
     TelemetryDisplay* display_ = nullptr;
     SeekMarkerStrip* seekMarkers_ = nullptr;
-    QLabel* plTimeThumb_ = nullptr;
+    ClockOverlay* plTimeThumb_ = nullptr;
     EventThresholds thresholds_;
     const TelemetryTrack* track_ = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "player/recording_opener.h"
 #include "player/seek_bar.h"
 #include "player/transport_bar.h"
+#include "map/leaflet_map.h"
 #include "map/map_view.h"
 #include "telemetry_view/readout_model.h"
 #include "telemetry_view/telemetry_display.h"
@@ -31,6 +32,7 @@
 #include "ui/text_catalogue.h"
 #include "ui/text_tables.h"
 #include "ui/apply_layout.h"
+#include "ui/clock_overlay.h"
 #include "ui/device_pixels.h"
 #include "ui/main_window.h"
 #include "ui/native_overlay.h"
@@ -53,10 +55,8 @@ Viewer::Viewer(TfrmMain& window, BusyState& busy, double logicalScale, int scale
     player_->SetSeekBar(seekBar_);
     others_ = new MomentChannels(*player_, *library_, this);
 
-    plTime_ = new QLabel(window_.plVCRBackGround);
+    plTime_ = new ClockOverlay(window_.plVCRBackGround);
     plTime_->setObjectName(QStringLiteral("plTime"));
-    // The clock comes from the card: shown as it stands, never as markup.
-    plTime_->setTextFormat(Qt::PlainText);
     // The video panels are native windows; the overlay must be one too to stay above them.
     plTime_->setAttribute(Qt::WA_NativeWindow);
     plTime_->setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -66,7 +66,6 @@ Viewer::Viewer(TfrmMain& window, BusyState& busy, double logicalScale, int scale
     pal.setColor(QPalette::WindowText, Qt::white);
     plTime_->setPalette(pal);
     plTime_->setFont(QFont(QStringLiteral("Arial"), 12));
-    plTime_->hide();
     KeepOverlaySurfaceWithWindow(plTime_);
     player_->SetTimePanel(plTime_, window_.miTime);
     telemetry_ = new TelemetryHookup(window_, *player_, *seekBar_, *seekWidget_, plTime_, logicalScale, scalePercent);
@@ -222,7 +221,7 @@ void Viewer::ConnectDisplays()
         telemetry_->ShowNoFix();
     });
     connect(player_, &PlaybackController::seekEnabledChanged, telemetry_, &TelemetryHookup::SetChartEnabled);
-    connect(library_, &RecordingLibrary::folderOpening, this, &Viewer::PrepareMapsForNewFolder);
+    connect(library_, &RecordingLibrary::folderOpening, this, &Viewer::LeaveLastFolder);
     // A folder without recordings (the home folder of a start from the desktop menu, say) says
     // how to open a card instead of showing empty grids alone.
     connect(library_, &RecordingLibrary::passFinished, this, [this] {
@@ -249,7 +248,15 @@ void Viewer::SetViewerIdle(bool idle)
 
 void Viewer::StartProcessFinish() { busy_.ClearAfterSettling(BusyReason::OpeningRecording); }
 void Viewer::ShowGroupSelectors(int group) { selectors_->Show(group); }
-void Viewer::PrepareMapsForNewFolder() { maps_->PrepareMapsForNewFolder(); }
+void Viewer::LeaveLastFolder()
+{
+    // Nothing of the last folder stays: its status text (a mark set, a snapshot saved) and the
+    // route map's position pin, which comes back with the next recording's route.
+    window_.stSystem->clearMessage();
+    maps_->PrepareMapsForNewFolder();
+    if (LeafletMap* route = maps_->GMMapRoute())
+        route->ClearMarkers();
+}
 
 void Viewer::SetDataMenusEnabled(bool enabled)
 {

@@ -8,6 +8,7 @@
 
 #include "library/library_host.h"
 #include "player/player_host.h"
+#include "ui/clock_overlay.h"
 
 class QLabel;
 class QTimer;
@@ -60,7 +61,7 @@ public:
     // The other channels of a moment that plays (rear, interior, ...).
     MomentChannels& OtherChannels() { return *others_; }
     TransportBar& Buttons() { return *buttons_; }
-    QLabel* plTime() const { return plTime_; }
+    ClockOverlay* plTime() const { return plTime_; }
     TelemetryHookup& Telemetry() { return *telemetry_; }
     MapView* Maps() const { return maps_; }
 
@@ -87,8 +88,9 @@ private:
     void ApplyViewerState();
     // The displays subscribe to the player and the library.
     void ConnectDisplays();
-    // A new folder is opened: position map shown, route map hidden, route polyline cleared.
-    void PrepareMapsForNewFolder();
+    // A new folder is opened: the status text goes, the maps prepare for it (route lines
+    // cleared) and the route map's position pin goes.
+    void LeaveLastFolder();
 
     TfrmMain& window_;
     BusyState& busy_;
@@ -102,7 +104,7 @@ private:
     SeekBar* seekBar_ = nullptr;
     MomentChannels* others_ = nullptr;
     RecordingLibrary* library_ = nullptr;
-    QLabel* plTime_ = nullptr;
+    ClockOverlay* plTime_ = nullptr;
     GroupSelectors* selectors_ = nullptr;
     TelemetryHookup* telemetry_ = nullptr;
     bool seekInitialised_ = false;

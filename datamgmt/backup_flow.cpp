@@ -56,6 +56,7 @@ void DataManagement::RunBackup()
             continue;
         }
 
+        GoAhead();
         worker_.SetCopyInput(backupSource_, backupFolder_, names);
         if (!worker_.StartWorkerJob(JobWorker::kCopyMode))
             continue;

@@ -40,6 +40,7 @@ void DataManagement::RunClean()
         const CardRecordings listed = host_.Catalogue();
         const QStringList names = listed.AllNames();
 
+        GoAhead();
         host_.ShowPositionMap();
         host_.KillStaleEngines();
         // The engines let go of their files. The window stays live meanwhile, so the viewer is

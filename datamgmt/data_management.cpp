@@ -33,13 +33,25 @@ void DataManagement::RunCommand(Run run)
     if (running_)
         return;
     running_ = true;
+    // Playback stops only once the command goes ahead with a job (GoAhead): until then it is
+    // held, and a cancelled command leaves it as it was.
+    const bool held = host_.HoldPlayback();
+    wentAhead_ = false;
     host_.SetSystemTimerEnabled(false);
-    host_.StopPlayback();
     host_.Busy().Set(BusyReason::DataCommand);
     (this->*run)();
     host_.Busy().Clear(BusyReason::JobRunning);
     host_.Busy().Clear(BusyReason::DataCommand);
+    if (!wentAhead_)
+        host_.ResumePlayback(held);
     running_ = false;
+}
+
+void DataManagement::GoAhead()
+{
+    if (!wentAhead_)
+        host_.StopPlayback();
+    wentAhead_ = true;
 }
 
 void DataManagement::miBackupClick()

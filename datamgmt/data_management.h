@@ -46,6 +46,8 @@ public:
 private:
     void tmCleanDataTimer();
     template <typename Run> void RunCommand(Run run);
+    // The command goes ahead with a job: playback stops (the kernels let go of the card's files).
+    void GoAhead();
     // Shows the progress dialog, polls the job's counters every 1000 ms and closes the dialog
     // when the job ends; returns the dialog's modal result. After a stop it waits for the
     // worker to return.
@@ -64,6 +66,7 @@ private:
     QTimer tmCleanData_;
     QTimer tmProcess_;
     bool running_ = false;
+    bool wentAhead_ = false;   // the running command has stopped playback for a job
     int cleanSettleMs_ = 2000;
 };
 

@@ -18,6 +18,10 @@ public:
 
     virtual void SetSystemTimerEnabled(bool enabled) = 0;  // the 50 ms tmSystem
     virtual void StopPlayback() = 0;                       // what the stop button does
+    // While a command's dialog is up a playing recording is held paused (true when it was);
+    // a command that ends without a job resumes it where it stood.
+    virtual bool HoldPlayback() = 0;
+    virtual void ResumePlayback(bool held) = 0;
     // The viewer's busy state. The commands own two reasons in it: DataCommand while a
     // command runs its dialogs, JobRunning from the hand-over of a job until 500 ms after it
     // has run to its end (or until the command ends).

@@ -1,4 +1,6 @@
 #include "kernel/media_graph_player.h"
+
+#include <algorithm>
 #include "kernel/kernel_log.h"
 #include "kernel/kernel_state.h"
 #include "kernel/time_units.h"
@@ -421,8 +423,33 @@ bool MediaGraphPlayer::CurrentPosition(int64_t& position100ns)
     gint64 ns = 0;
     if (!pipeline_ || !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &ns) || ns < 0)
         return false;
+    // A graph paused while it ran shows the frame its renderer held for the next clock tick,
+    // which starts after the clock's position: a frame step from that position would land on
+    // the picture already shown. The picture's own time says where the paused graph is. After
+    // a seek the seek's target stands (the frame shown starts at or just before it).
+    ns = std::max<gint64>(ns, PausedPictureTime());
     position100ns = ns / 100;
     return true;
+}
+
+int64_t MediaGraphPlayer::PausedPictureTime()
+{
+    if (!videoSink_ || GST_STATE(pipeline_) != GST_STATE_PAUSED || GST_STATE_PENDING(pipeline_) != GST_STATE_VOID_PENDING)
+        return -1;
+    GstSample* sample = nullptr;
+    g_object_get(videoSink_, "last-sample", &sample, nullptr);
+    if (!sample)
+        return -1;
+    gint64 ns = -1;
+    const GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    if (buffer && segment && segment->format == GST_FORMAT_TIME && GST_BUFFER_PTS_IS_VALID(buffer)) {
+        guint64 time = 0;
+        if (gst_segment_to_stream_time_full(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer), &time) > 0)
+            ns = static_cast<gint64>(time);
+    }
+    gst_sample_unref(sample);
+    return ns;
 }
 
 bool MediaGraphPlayer::SetPosition(int64_t position100ns)

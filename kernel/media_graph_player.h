@@ -54,7 +54,8 @@ public:
     // the branch's volume element reports it.
     AudioOutput SoundOutput();
 
-    // The calls the command loop makes on the graph directly.
+    // The calls the command loop makes on the graph directly. The position of a paused graph is
+    // that of the picture it shows where this lies ahead of the clock's position.
     bool CurrentPosition(int64_t& position100ns);
     bool SetPosition(int64_t position100ns);
     // Plays on at 1 + offset/1000 of normal speed without a flush (an instant rate change), so a
@@ -92,6 +93,9 @@ private:
     int ClassifyError(GstElement* source);
     bool WaitAsyncDone(int timeoutMs, int* errorCode = nullptr);
     bool RewindAndPreroll();
+    // The stream time (ns) of the frame the video renderer shows while the graph is paused;
+    // -1 while it runs, is changing state, or shows nothing.
+    int64_t PausedPictureTime();
     void DrainBus();
     void Release();
 

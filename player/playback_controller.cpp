@@ -21,6 +21,7 @@
 #include "player/recording_opener.h"
 #include "player/seek_bar.h"
 #include "player/transport_bar.h"
+#include "ui/clock_overlay.h"
 
 namespace korvane {
 namespace {
@@ -220,8 +221,6 @@ void PlaybackController::StartPlayback()
     }
     if (current.partner->panel)
         current.partner->panel->hide();
-    if (plTime_)
-        plTime_->raise();
     SetGridsReady(true);
     durationTenths_ = korvane::DurationTenths(current.durationSeconds);
     if (seekBar_)
@@ -237,8 +236,7 @@ void PlaybackController::StartPlayback()
     loaded.mp4Path = current.mediaPath;
     emit recordingLoaded(loaded);
     ReleaseChannel(*current.partner);
-    if (plTime_)
-        plTime_->setVisible(miTime_ && miTime_->isChecked());
+    ShowTimePanelPerMenu();
     SetControls(TransportSituation::Playing);
     tmSystem_.start();
     SetPlayState(PlayState::Playing);
@@ -273,6 +271,21 @@ void PlaybackController::Pause()
     PlaybackChannel* channel = currentChannel_;
     ShowPaused();
     RequestPause(*channel, [this, channel, before](bool confirmed) { RequestEnded(*channel, confirmed, before); });
+}
+
+bool PlaybackController::HoldForDialog()
+{
+    if (playState_ != PlayState::Playing || !currentChannel_->ref.IsValid())
+        return false;
+    Pause();
+    return true;
+}
+
+void PlaybackController::ResumeAfterDialog(bool held)
+{
+    // Only the recording it held, still paused: a stop or another recording meanwhile wins.
+    if (held && playState_ == PlayState::Paused && currentChannel_->ref.IsValid())
+        Play();
 }
 
 void PlaybackController::ShowPlaying()
@@ -490,13 +503,13 @@ void PlaybackController::SetContinuousPlay(bool checked)
 void PlaybackController::miTimeClick(bool checked)
 {
     if (plTime_)
-        plTime_->setVisible(checked);
+        plTime_->SetWanted(checked);
 }
 
 void PlaybackController::ShowTimePanelPerMenu()
 {
     if (plTime_)
-        plTime_->setVisible(miTime_ && miTime_->isChecked());
+        plTime_->SetWanted(miTime_ && miTime_->isChecked());
 }
 
 void PlaybackController::ResetVideo()
@@ -517,7 +530,7 @@ void PlaybackController::ResetVideo()
         if (c->panel)
             c->panel->hide();
     if (plTime_)
-        plTime_->hide();
+        plTime_->SetWanted(false);
 }
 
 } // namespace korvane

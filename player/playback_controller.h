@@ -26,6 +26,7 @@ class QWidget;
 
 namespace korvane {
 
+class ClockOverlay;
 class PartnerPreparation;
 class PlayerHost;
 class RecordingLibrary;
@@ -103,6 +104,11 @@ public:
     void Stop();
     void Select(const RecordingRef& ref) { selected_ = ref; }
     void SetContinuousPlay(bool on);
+    // A command that asks first (a folder to open, a backup's destination) holds a playing
+    // recording paused while its dialog is up; true when it did. Cancelled, the command resumes
+    // it where it stood; a command that goes ahead does what it needs (a stop, a reset) instead.
+    bool HoldForDialog();
+    void ResumeAfterDialog(bool held);
     // Ends the wait for a starting kernel without a verdict (the kernel is left to itself).
     void StopWaitingForKernel() { tmWaitReady_.stop(); }
 
@@ -117,7 +123,7 @@ public:
     void SetUpChannels(const ChannelSetUp& a, const ChannelSetUp& b, const QString& launchFolder);
 
     void SetSeekBar(SeekBar* bar) { seekBar_ = bar; }
-    void SetTimePanel(QWidget* plTime, QAction* miTime) { plTime_ = plTime; miTime_ = miTime; }
+    void SetTimePanel(ClockOverlay* plTime, QAction* miTime) { plTime_ = plTime; miTime_ = miTime; }
     void SetVideoArea(QWidget* plVCRBackGround) { videoArea_ = plVCRBackGround; }
 
     void StartWaitReady();
@@ -128,10 +134,10 @@ public:
     // Hides the channel's frozen-frame cover once its kernel has drawn its own pictures.
     void HideCoverWhenDrawn(PlaybackChannel& channel, int holdMs);
     void miTimeClick(bool checked);
-    // plTime shown when the menu item miTime is checked, else hidden.
+    // plTime wanted when the menu item miTime is checked (it shows once it has a clock).
     void ShowTimePanelPerMenu();
     // The video part of the viewer reset: pictures hidden, the background shown, both channels
-    // released, plTime hidden.
+    // released, plTime not wanted.
     void ResetVideo();
 
     // Moves the seek thumb and the telemetry displays to a position in tenths.
@@ -184,7 +190,7 @@ private:
     RecordingLibrary& library_;
     RecordingOpener* opener_;
     SeekBar* seekBar_ = nullptr;
-    QWidget* plTime_ = nullptr;
+    ClockOverlay* plTime_ = nullptr;
     QAction* miTime_ = nullptr;
     QWidget* videoArea_ = nullptr;
     qint64 waitStartedMs_ = 0;

@@ -148,10 +148,13 @@ void RecordingOpener::TakeTelemetry()
 
 void RecordingOpener::OpenFolderCommand()
 {
-    player_.Stop();
+    const bool held = player_.HoldForDialog();
     QString folder = library_.Catalogue().recordingFolder;
-    if (!RecordingLibrary::ChooseRecordingFolder(library_.Pane()->window(), folder))
+    if (!RecordingLibrary::ChooseRecordingFolder(library_.Pane()->window(), folder)) {
+        player_.ResumeAfterDialog(held);
         return;
+    }
+    player_.Stop();
     OpenChosenFolder(folder);
 }
 

@@ -6,6 +6,7 @@
 #include "telemetry_view/chart_strip.h"
 #include "telemetry_view/gps_pictures.h"
 #include "telemetry_view/readout_model.h"
+#include "ui/clock_overlay.h"
 
 namespace korvane {
 namespace {
@@ -58,6 +59,9 @@ QSize TextSize(const QLabel* label, const QString& text)
 {
     return label->fontMetrics().size(0, text) + QSize(2 * label->margin(), 2 * label->margin());
 }
+
+// The overlay's text for a camera clock: set off by a space; nothing without a clock.
+QString ClockText(const QString& clock) { return clock.isEmpty() ? QString() : QStringLiteral(" ") + clock; }
 
 } // namespace
 
@@ -209,21 +213,15 @@ void TelemetryDisplay::ShowReadout(const Readout& r)
         lbSubtitle->setText(r.subtitle);
     if (r.speed && lbSpeed->text() != *r.speed)
         lbSpeed->setText(*r.speed);
-    if (plTime_) {
-        const QString text = r.dateTime.isEmpty() ? QString() : QStringLiteral(" ") + r.dateTime;
-        if (plTime_->text() != text)
-            plTime_->setText(text);
-    }
+    if (plTime_)
+        plTime_->SetClock(ClockText(r.dateTime));
     SetFixShown(r.fix);
 }
 
 void TelemetryDisplay::ShowNameClock(const QString& clock, bool showG)
 {
-    if (plTime_) {
-        const QString text = clock.isEmpty() ? QString() : QStringLiteral(" ") + clock;
-        if (plTime_->text() != text)
-            plTime_->setText(text);
-    }
+    if (plTime_)
+        plTime_->SetClock(ClockText(clock));
     UpdateSeekThumbLabel(showG);
 }
 
@@ -249,7 +247,7 @@ void TelemetryDisplay::SetSeekDragging(bool dragging)
 {
     seekDragging_ = dragging;
     if (!dragging && plTimeThumb_)
-        plTimeThumb_->hide();
+        plTimeThumb_->SetWanted(false);
 }
 
 void TelemetryDisplay::UpdateSeekThumbLabel(bool showLabel)
@@ -257,12 +255,12 @@ void TelemetryDisplay::UpdateSeekThumbLabel(bool showLabel)
     if (!plTimeThumb_)
         return;
     const bool dragging = seekDragging_;
-    if (!dragging && plTimeThumb_->isVisible())
-        plTimeThumb_->hide();
+    if (!dragging && plTimeThumb_->Wanted())
+        plTimeThumb_->SetWanted(false);
     if (!showLabel || !thumb_)
         return;
     if (plTime_ && plTimeThumb_->text() != plTime_->text()) {
-        plTimeThumb_->setText(plTime_->text());
+        plTimeThumb_->SetClock(plTime_->text());
         plTimeThumb_->adjustSize();
     }
     QWidget* parent = plTimeThumb_->parentWidget();
@@ -271,10 +269,8 @@ void TelemetryDisplay::UpdateSeekThumbLabel(bool showLabel)
     const int top = parent ? parent->height() - plTimeThumb_->height() - 4 : 0;
     plTimeThumb_->move(left, top);
     // While the thumb is dragged the time of the picture under it rides on it.
-    if (dragging && !plTimeThumb_->isVisible()) {
-        plTimeThumb_->show();
-        plTimeThumb_->raise();
-    }
+    if (dragging && !plTimeThumb_->Wanted())
+        plTimeThumb_->SetWanted(true);
 }
 
 } // namespace korvane

@@ -21,6 +21,7 @@ class QWidget;
 namespace korvane {
 
 class ChartStrip;
+class ClockOverlay;
 struct Readout;
 
 // The recording that now plays, as the display reads it.
@@ -45,9 +46,9 @@ public:
     TelemetryDisplay(QWidget* plCurve, double displayScale, int scalePercent);
 
     // The clock overlay the read-outs write the time into.
-    void SetTimePanel(QLabel* plTime) { plTime_ = plTime; }
+    void SetTimePanel(ClockOverlay* plTime) { plTime_ = plTime; }
     // The copy of the time that rides on the seek thumb while it is dragged.
-    void SetThumbLabel(QLabel* plTimeThumb, const SeekThumb& thumb)
+    void SetThumbLabel(ClockOverlay* plTimeThumb, const SeekThumb& thumb)
     {
         plTimeThumb_ = plTimeThumb;
         thumb_ = &thumb;
@@ -66,7 +67,7 @@ public:
     void ShowTelemetryAt(const TelemetrySource& source, std::int64_t positionTenths, bool moveCursor, bool showG);
     // The clock overlay for a position whose sample says no camera clock (a recording without
     // telemetry): `clock` ("YYYY/MM/DD hh:mm:ss", from the recording's name) as the read-outs
-    // would write it, with the thumb's copy following.
+    // would write it, with the thumb's copy following; empty when the name says none either.
     void ShowNameClock(const QString& clock, bool showG);
     // The no-fix state of the reset: NO SIGNAL, the pale GPS title and "  -".
     void ShowNoFix();
@@ -105,8 +106,8 @@ private:
     QLabel* imgNoSignal_ = nullptr;
     QLabel* lbNo_ = nullptr;
     QLabel* lbSignal_ = nullptr;
-    QLabel* plTime_ = nullptr;
-    QLabel* plTimeThumb_ = nullptr;
+    ClockOverlay* plTime_ = nullptr;
+    ClockOverlay* plTimeThumb_ = nullptr;
     const SeekThumb* thumb_ = nullptr;
     bool seekDragging_ = false;
     bool mph_ = false;

@@ -56,8 +56,8 @@ TEST_F(CleanFixture, BackupThenCleanDeletesTheRecordingsAndLeavesEverythingElse)
 
     EXPECT_EQ(ui.log, (QStringList{QStringLiteral("Clean:card:1"), QStringLiteral("Check:<CheckDelete>"),
                                    QStringLiteral("Process:<FileDeleting>"), QStringLiteral("Info:<CleanupCompleted>")}));
-    EXPECT_EQ(host.log, (QStringList{QStringLiteral("tmSystem:0"), QStringLiteral("StopPlayback"),
-                                     QStringLiteral("tmSystem:0"), QStringLiteral("ShowPositionMap"),
+    EXPECT_EQ(host.log, (QStringList{QStringLiteral("Hold"), QStringLiteral("tmSystem:0"),
+                                     QStringLiteral("tmSystem:0"), QStringLiteral("StopPlayback"), QStringLiteral("ShowPositionMap"),
                                      QStringLiteral("KillStaleEngines"), QStringLiteral("ResetViewerAll"),
                                      QStringLiteral("ProcessFinish"), QStringLiteral("Reload:") + card.folder,
                                      QStringLiteral("Menus:0")}));

@@ -58,11 +58,18 @@ public:
     QString folder;
     BusyState busy;    // the end of a job that ran through is logged as "ProcessFinish"
     bool menusEnabled = true;
+    bool playing = true;   // what HoldPlayback answers: a recording was playing
     QStringList log;
 
     CardRecordings Catalogue() override { return ScanCard(folder); }
     void SetSystemTimerEnabled(bool enabled) override { log << QStringLiteral("tmSystem:%1").arg(enabled); }
     void StopPlayback() override { log << QStringLiteral("StopPlayback"); }
+    bool HoldPlayback() override
+    {
+        log << QStringLiteral("Hold");
+        return playing;
+    }
+    void ResumePlayback(bool held) override { log << QStringLiteral("Resume:%1").arg(held); }
     BusyState& Busy() override { return busy; }
     void ShowPositionMap() override { log << QStringLiteral("ShowPositionMap"); }
     void KillStaleEngines() override { log << QStringLiteral("KillStaleEngines"); }

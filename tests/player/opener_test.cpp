@@ -287,18 +287,18 @@ TEST_F(OpenerTest, OpenChosenFolderResetsTheViewerEmptiesTheWorkingFolderAndRest
     EXPECT_EQ(Resets(), (QList<QPair<bool, bool>>{{true, true}, {true, true}}));
 }
 
-TEST_F(OpenerTest, OpenFolderCommandStopsPlaybackAndOpensTheChosenFilesFolder)
+TEST_F(OpenerTest, OpenFolderCommandOpensTheChosenFilesFolderAndACancelChangesNothing)
 {
     const QString card = root.path() + "/card one";
     ASSERT_TRUE(QDir().mkpath(card));
     ASSERT_TRUE(CopyRecordings(card, {StampName(0)}));
-    // A cancelled dialog changes nothing but the stopped playback.
+    // A cancelled dialog changes nothing, not even the player's state.
     Fill(kGroupNormal, 2);
     {
         DialogAnswer cancel{QString()};
         player->Opener().OpenFolderCommand();
     }
-    EXPECT_EQ(Count(*states, PlayState::Stopped), 1);
+    EXPECT_EQ(Count(*states, PlayState::Stopped), 0);
     EXPECT_TRUE(host.menus.isEmpty());
     EXPECT_EQ(library->Catalogue().recordingFolder, root.path());
     EXPECT_FALSE(Cell(kGroupNormal, 1)->IsEmpty());
@@ -306,6 +306,8 @@ TEST_F(OpenerTest, OpenFolderCommandStopsPlaybackAndOpensTheChosenFilesFolder)
         DialogAnswer answer(card + "/" + StampName(0));
         player->Opener().OpenFolderCommand();
     }
+    // A folder chosen stops playback before the viewer is reset.
+    EXPECT_EQ(Count(*states, PlayState::Stopped), 1);
     EXPECT_EQ(library->Catalogue().recordingFolder, card);
     EXPECT_EQ(library->Catalogue().normalFiles, QStringList{StampName(0)});
     EXPECT_EQ(host.menus, QList<bool>{false});

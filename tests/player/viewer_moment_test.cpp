@@ -14,20 +14,24 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app_shell.h"
+#include "app/transport_hookup.h"
 #include "app/viewer.h"
 #include "library/thumbnail_cell.h"
 #include "kernel/moment_slots.h"
 #include "platform/child_process.h"
 #include "player/partner_preparation.h"
+#include "player/frame_step.h"
 #include "player/frame_timing.h"
 #include "player/moment_channels.h"
 #include "player/playback_channel.h"
 #include "player/playback_controller.h"
+#include "player/transport_keys.h"
 #include "ui/main_window.h"
 #include "ui/text_catalogue.h"
 #include "ui/text_tables.h"
@@ -264,6 +268,60 @@ TEST_F(ViewerMoment, FrameStepsOfTheFrontTakeTheRearAlongFrameByFrame)
     }
     EXPECT_EQ(v.player().State(), PlayState::Paused);
     EXPECT_EQ(others.Client(0).slot->graphState.load(), 1);   // paused with the front
+}
+
+// Paused while it plays, the picture is the frame the renderer held for the next clock tick:
+// the first period after the pause shows the frame after that one, not the same picture again.
+TEST_F(ViewerMoment, TheFirstPeriodAfterAPauseShowsTheNextFrame)
+{
+    ViewerHarness v(kMoment);
+    PlayMoment(v);
+    ASSERT_FALSE(HasFatalFailure());
+    PlaybackController& p = v.player();
+    QWidget* keys = v.window().mmDummy;
+    const auto shown = [&]() -> std::optional<int> {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QWidget* panel = p.Current()->panel;
+        return bench::ReadFrameCode(
+            screen, bench::FittedPicture(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()), QSize(640, 360)));
+    };
+    // The picture holds the same readable frame for 300 ms.
+    const auto still = [&](int& frame) {
+        return QTest::qWaitFor([&] {
+            const std::optional<int> a = shown();
+            QTest::qWait(300);
+            const std::optional<int> b = shown();
+            if (!a || a != b)
+                return false;
+            frame = *a;
+            return true;
+        }, 5000);
+    };
+    FrameStepper& stepper = v.shell().transport()->Keys().Stepper();
+    // Paused at three moments of the recording, from playing each time.
+    p.Pause();
+    for (const int playMs : {700, 1300, 2100}) {
+        QTest::keyClick(keys, Qt::Key_Home);
+        QTest::keyClick(keys, Qt::Key_Space);
+        ASSERT_EQ(p.State(), PlayState::Playing);
+        QTest::qWait(playMs);
+        QTest::keyClick(keys, Qt::Key_Space);
+        ASSERT_EQ(p.State(), PlayState::Paused);
+        int paused = -1;
+        ASSERT_TRUE(still(paused)) << "after " << playMs << " ms";
+        QTest::keyClick(keys, Qt::Key_Period);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stepper.Busy(); }, 5000));
+        int stepped = -1;
+        ASSERT_TRUE(still(stepped));
+        EXPECT_EQ(stepped, paused + 1) << "after " << playMs << " ms of play";
+        EXPECT_EQ(FrameIndexAt(ReadPosition(*p.Current()), kFrame), stepped);
+        // And back: the frame paused on.
+        QTest::keyClick(keys, Qt::Key_Comma);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stepper.Busy(); }, 5000));
+        int back = -1;
+        ASSERT_TRUE(still(back));
+        EXPECT_EQ(back, paused);
+    }
 }
 
 TEST_F(ViewerMoment, ContinuousPlayPreparesTheNextMomentsChannelsAndTakesThemAtTheSwitch)

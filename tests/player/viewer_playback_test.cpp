@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -336,4 +337,77 @@ TEST_F(ViewerPlayback, AFolderWithoutRecordingsSaysHowToOpenACard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.window().miClean->isEnabled(); }, 20000));
     EXPECT_EQ(v.window().stSystem->currentMessage(), CatalogueText(keys::kNoRecordingsHint));
     EXPECT_TRUE(v.window().stSystem->currentMessage().contains(QStringLiteral("Ctrl+O")));
+}
+
+// A recording whose name says no time (a minute of 99) and whose file holds no telemetry has no
+// clock: no grey box stands over its picture. The next recording, whose name gives the camera
+// clock, has its clock shown again, and Setup > Time still hides it.
+TEST_F(ViewerPlayback, NoClockBoxWithoutAClockAndTheBoxBackWithOne)
+{
+    QTemporaryDir card;
+    ASSERT_TRUE(QFile::copy(kCard + QStringLiteral("/20250301100000.MP4"), card.filePath(QStringLiteral("20250301100000.MP4"))));
+    ASSERT_TRUE(QFile::copy(kCard + QStringLiteral("/20250301100100.MP4"), card.filePath(QStringLiteral("20250301109999.MP4"))));
+    ViewerHarness v(card.path());
+    ASSERT_TRUE(v.WaitForThumbnails());
+    PlaybackController& p = v.player();
+    ClockOverlay* overlay = v.viewer().plTime();
+    ThumbnailCell* clockless = nullptr;
+    ThumbnailCell* named = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        ThumbnailCell* c = v.NormalCell(i);
+        ASSERT_NE(c, nullptr);
+        (c->FileName() == QStringLiteral("20250301109999.MP4") ? clockless : named) = c;
+    }
+    ASSERT_NE(clockless, nullptr);
+    ASSERT_NE(named, nullptr);
+
+    v.DoubleClick(named);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.State() == PlayState::Playing && v.shell().Busy().IsIdle(); }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 2000));
+    EXPECT_TRUE(overlay->text().contains(QStringLiteral("2025/03/01 10:00:0"))) << overlay->text().toStdString();
+
+    v.DoubleClick(clockless);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return v.viewer().Library().CellOf(p.Current()->ref) == clockless && p.State() == PlayState::Playing &&
+               v.shell().Busy().IsIdle();
+    }, 8000));
+    QTest::qWait(500);
+    EXPECT_TRUE(v.window().miTime->isChecked());
+    EXPECT_TRUE(overlay->text().isEmpty()) << overlay->text().toStdString();
+    EXPECT_FALSE(overlay->isVisible());
+    // Setup > Time off and on again over the clockless recording brings no empty box either.
+    v.window().miTime->trigger();
+    v.window().miTime->trigger();
+    EXPECT_FALSE(overlay->isVisible());
+
+    v.DoubleClick(named);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return v.viewer().Library().CellOf(p.Current()->ref) == named && p.State() == PlayState::Playing &&
+               v.shell().Busy().IsIdle();
+    }, 8000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 2000));
+    v.window().miTime->trigger();
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+// The status bar's texts belong to the folder they were said in: an Out mark's text is gone once
+// another folder is opened.
+TEST_F(ViewerPlayback, AnotherFolderTakesTheLastFoldersStatusTextAlong)
+{
+    QTemporaryDir other;
+    ViewerHarness v(kCard);
+    ASSERT_TRUE(v.WaitForThumbnails());
+    PlaybackController& p = v.player();
+    v.DoubleClick(v.NormalCell(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.State() == PlayState::Playing && v.shell().Busy().IsIdle(); }, 8000));
+    QTest::qWait(500);
+    v.window().miMarkOut->trigger();
+    const QString said = v.window().stSystem->currentMessage();
+    ASSERT_TRUE(said.startsWith(CatalogueText(keys::kMarkOutSet))) << said.toStdString();
+
+    p.Opener().OpenChosenFolder(other.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.shell().Busy().IsIdle(); }, 8000));
+    QTest::qWait(300);
+    EXPECT_FALSE(v.window().stSystem->currentMessage().contains(CatalogueText(keys::kMarkOutSet)))
+        << v.window().stSystem->currentMessage().toStdString();
 }

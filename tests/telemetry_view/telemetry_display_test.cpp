@@ -8,6 +8,7 @@
 
 #include "telemetry_view/chart_strip.h"
 #include "telemetry_view/telemetry_display.h"
+#include "ui/clock_overlay.h"
 
 using namespace korvane;
 
@@ -42,7 +43,7 @@ protected:
 
     QWidget window;
     QWidget* plCurve = nullptr;
-    QLabel plTime;
+    ClockOverlay plTime;
     std::unique_ptr<TelemetryDisplay> display;
     std::unique_ptr<TelemetryTrack> track;
     std::vector<std::string> lines;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+
+#include "ui/clock_overlay.h"
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -70,7 +72,7 @@ int main(int argc, char** argv)
     QWidget* plCurve = new QWidget(&window);
     plCurve->setGeometry(0, 0, 1400, 260);
     TelemetryDisplay display(plCurve, 1.0, 100);
-    QLabel plTime(&window);
+    ClockOverlay plTime(&window);
     display.SetTimePanel(&plTime);
     window.show();
     display.Layout();

@@ -74,6 +74,8 @@ public:
     CardRecordings Catalogue() override { return ScanCard(folder); }
     void SetSystemTimerEnabled(bool) override {}
     void StopPlayback() override {}
+    bool HoldPlayback() override { return false; }
+    void ResumePlayback(bool) override {}
     BusyState& Busy() override { return busy; }
     void ShowPositionMap() override {}
     void KillStaleEngines() override {}
