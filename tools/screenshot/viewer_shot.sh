@@ -10,6 +10,8 @@
 # device pixels) before the picture is taken, e.g. "805 655" for the Event grid at 100 %.
 # KORVANE_SHOT_KEYS="KEY:SECONDS ..." then presses each key (xdotool's names) and waits, e.g.
 # "i:4 o:1 space:1" for export marks 4 s apart, then a pause; "ctrl+e:2" opens Export….
+# KORVANE_SHOT_OPEN=FOLDER then hands FOLDER to the running viewer, as "korvane FOLDER" does, and
+# waits for its thumbnails: the picture shows what the last folder leaves behind.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(realpath -m "$1")
@@ -104,6 +106,10 @@ for step in ${KORVANE_SHOT_KEYS:-}; do
   xdotool key --window "$wid" "${step%%:*}"
   sleep "${step##*:}"
 done
+if [ -n "${KORVANE_SHOT_OPEN:-}" ]; then
+  "$korvane" "$KORVANE_SHOT_OPEN" >>"$work/viewer.log" 2>&1
+  sleep 6
+fi
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/shot.png"
 if [ "$small" = "--small" ]; then
   convert "$work/shot.png" -dither None -colors 128 "PNG8:$out"
