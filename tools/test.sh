@@ -7,21 +7,23 @@ cd "$top"
 tools/deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-cmake --build build --target samples
-
-# A runtime folder of the tests' own: the sound and Qt libraries of the viewers and kernels the
-# tests start make their folders there instead of in /tmp, and it goes when the tests end.
+# A runtime folder of our own: Qt and the sound libraries of the programs the build and the
+# tests start (the sample generator, viewers, kernels) make their folders there instead of in
+# /tmp, and it goes at the end.
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/korvane-test-runtime.XXXXXX")
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
+trap 'rm -rf "$runtime"' EXIT
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+cmake --build build --target samples
 
 # A display of our own for the tests that draw video into real windows.
 unset DISPLAY
 . tools/xvfb.sh
 start_private_display
-# The display's own exit handler stays; the runtime folder goes after it.
+# One exit handler for both: the display ends and the runtime folder goes.
 trap 'kill ${xvfb_pid:-} 2>/dev/null || true; rm -rf "$runtime"' EXIT
 export QTWEBENGINE_DISABLE_SANDBOX=1
 
