@@ -6,22 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/fuzz/fuzz_input.h"
 #include "mp4parse/free_gps.h"
 
-namespace {
-// The file each input is written to, one per fuzzing process.
-const std::string& InputPath() {
-  static const std::string path = "/tmp/korvane-fuzz-freegps-" + std::to_string(getpid()) + ".mp4";
-  return path;
-}
-void RemoveInput() { std::remove(InputPath().c_str()); }
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = InputPath();
-  // The last input's file goes when the run ends.
-  static const bool removedAtExit = std::atexit(RemoveInput) == 0;
-  (void)removedAtExit;
+  const std::string& path = korvane::fuzz::InputPath("freegps", "mp4");
   std::remove(path.c_str());
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
