@@ -375,8 +375,14 @@ void PlaybackController::ShowTelemetryAt(std::int64_t tenths, bool seek, bool cu
     at.moveCursor = cursor;
     at.showG = g;
     at.followMap = map;
-    if (const auto name = ParseRecordingName(c.ref.name))
-        at.nameClock = name->start + tenths / 10;
+    // The name is read once per recording, not on every pass of the tick.
+    if (c.ref.name != clockName_) {
+        clockName_ = c.ref.name;
+        const auto name = ParseRecordingName(clockName_);
+        clockStart_ = name ? std::optional<qint64>(name->start) : std::nullopt;
+    }
+    if (clockStart_)
+        at.nameClock = *clockStart_ + tenths / 10;
     emit telemetryPosition(at);
 }
 

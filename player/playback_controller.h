@@ -197,6 +197,9 @@ private:
     bool stopWhenReady_ = false;   // a stop pressed while the current recording was being opened
     // The kernel was ready before the recording's telemetry had arrived: it starts on its arrival.
     bool awaitingTelemetry_ = false;
+    // The camera clock of the current recording's start by its name, read once per name.
+    QString clockName_;
+    std::optional<qint64> clockStart_;
     PartnerPreparation* partner_ = nullptr;
     bool switchingToPrepared_ = false;   // the next StartPlayback shows a prepared partner
 
